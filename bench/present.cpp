@@ -1,0 +1,37 @@
+// The palette conversion that starts every present, at the three race resolutions.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "display/frame_convert.h"
+
+namespace {
+
+void BM_ConvertFrame(benchmark::State& state) {
+    const auto width = static_cast<size_t>(state.range(0));
+    const auto height = static_cast<size_t>(state.range(1));
+    std::vector<uint8_t> frame(width * height);
+    uint32_t seed = 12345;
+    for (uint8_t& px : frame) {
+        seed = seed * 214013u + 2531011u;
+        px = static_cast<uint8_t>(seed >> 16);
+    }
+    uint32_t palette[256];
+    for (uint32_t i = 0; i < 256; ++i) {
+        palette[i] = 0xFF000000u | i << 16 | (255 - i) << 8 | (i * 7 & 0xFF);
+    }
+    std::vector<uint32_t> image(width * height);
+    for (auto _ : state) {
+        zv::convert_frame(frame.data(), palette, image.data(), frame.size());
+        benchmark::DoNotOptimize(image.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * frame.size()));
+}
+
+BENCHMARK(BM_ConvertFrame)->Args({320, 200})->Args({640, 480})->Args({800, 600})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

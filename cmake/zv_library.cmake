@@ -1,0 +1,24 @@
+# zv_add_library(NAME DIR [DEPS ...]): one static library per subsystem, built from every .cpp in
+# DIR. Headers are included as "subsystem/file.h" from src/.
+function(zv_add_library name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  # entry.cpp holds a program's main function; it belongs to the executable, not the library.
+  list(FILTER _srcs EXCLUDE REGEX "/entry\\.cpp$")
+  add_library(${name} STATIC ${_srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE zv_warnings)
+endfunction()
+
+# zv_add_test(NAME DIR [DEPS ...]): one GoogleTest program from every .cpp in DIR.
+function(zv_add_test name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT _srcs)
+    return()
+  endif()
+  add_executable(${name} ${_srcs})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} zv_test_support GTest::gtest zv_warnings)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()

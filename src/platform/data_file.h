@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zv {
+
+// The small file interface every loader uses. Every path is a legacy data path and goes through
+// resolve_legacy_path first. Nothing here logs; results say what happened.
+struct DataFile;
+
+DataFile* data_open_read(const char* path);   // "rb"
+DataFile* data_open_write(const char* path);  // "wb": creates or truncates
+bool data_close(DataFile* file);              // true for nullptr
+
+size_t data_read(DataFile* file, void* buffer, size_t count);
+size_t data_write(DataFile* file, const void* buffer, size_t count);
+bool data_flush(DataFile* file);
+
+// -1 for nullptr, on error, or when the size does not fit an int32.
+int32_t data_size(DataFile* file);
+// true when the new position is not negative.
+bool data_seek_set(DataFile* file, int64_t offset);
+bool data_seek_cur(DataFile* file, int64_t offset);
+
+// Size of a regular file, else -1 (also when the size does not fit an int32).
+int32_t data_file_size_by_name(const char* path);
+// Copies the resolved path into `out` (cut to out_size - 1 bytes) and tells whether it exists.
+bool data_exists(const char* path, char* out, size_t out_size);
+// Removes regular files only.
+bool data_remove(const char* path);
+
+// The whole file in a buffer of exactly its size; nullptr on any failure and for an empty file.
+// Release the buffer with data_free.
+void* data_load_whole(const char* path, size_t* out_size);
+void data_free(void* buffer);
+
+// Reads `count` bytes from `offset`: the number read, -1 when the file does not open, 0 when the
+// seek fails.
+int32_t data_read_at(const char* path, int64_t offset, void* buffer, int32_t count);
+// Creates or truncates the file and writes `count` bytes.
+void data_write_whole(const char* path, const void* buffer, size_t count);
+// Writes beside the target under a temporary name and renames it over the target, so a crash
+// mid-write leaves the previous file whole. false when anything fails; the target is then
+// untouched.
+bool data_write_whole_safely(const char* path, const void* buffer, size_t count);
+
+// Calls `cb` with the name of every regular file (or directory) of `dir`, sorted ascending
+// without regard to ASCII case, a prefix before the longer names it starts; stops when `cb`
+// answers false. false when the directory cannot be listed.
+using DataListCallback = bool (*)(const char* name, void* user);
+bool data_list_files(const char* dir, DataListCallback cb, void* user);
+bool data_list_directories(const char* dir, DataListCallback cb, void* user);
+
+}  // namespace zv

@@ -1,0 +1,335 @@
+#include "platform/harness.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+
+namespace zv {
+namespace {
+
+struct ScenarioKey {
+    int32_t tick;
+    uint8_t key;
+    uint8_t down;
+};
+
+struct HarnessState {
+    bool initialised = false;
+    bool active = false;
+    std::string output_dir = ".";
+    int32_t tick = -1;
+    int32_t end_tick = 0;
+    std::vector<ScenarioKey> keys;
+    size_t key_read = 0;
+    int32_t key_sequence = 0;
+    std::vector<int32_t> image_ticks;
+    size_t image_read = 0;
+    int32_t frame_counter = 0;
+    uint8_t palette[768] = {};
+    FILE* trace = nullptr;
+    HarnessRaceSource race_source = nullptr;
+};
+
+HarnessState g_harness;
+
+struct KeyName {
+    const char* name;
+    uint8_t code;
+};
+
+constexpr KeyName kKeyNames[] = {
+    {"ESCAPE", 0x01}, {"1", 0x02},      {"2", 0x03},      {"3", 0x04},     {"4", 0x05},      {"5", 0x06},
+    {"6", 0x07},      {"7", 0x08},      {"8", 0x09},      {"9", 0x0A},     {"0", 0x0B},      {"BACKSPACE", 0x0E},
+    {"TAB", 0x0F},    {"Q", 0x10},      {"W", 0x11},      {"E", 0x12},     {"R", 0x13},      {"T", 0x14},
+    {"Y", 0x15},      {"U", 0x16},      {"I", 0x17},      {"O", 0x18},     {"P", 0x19},      {"RETURN", 0x1C},
+    {"LCONTROL", 0x1D}, {"A", 0x1E},    {"S", 0x1F},      {"D", 0x20},     {"F", 0x21},      {"G", 0x22},
+    {"H", 0x23},      {"J", 0x24},      {"K", 0x25},      {"L", 0x26},     {"LSHIFT", 0x2A}, {"Z", 0x2C},
+    {"X", 0x2D},      {"C", 0x2E},      {"V", 0x2F},      {"B", 0x30},     {"N", 0x31},      {"M", 0x32},
+    {"RSHIFT", 0x36}, {"SPACE", 0x39},  {"F1", 0x3B},     {"F2", 0x3C},    {"F3", 0x3D},     {"F4", 0x3E},
+    {"F5", 0x3F},     {"F6", 0x40},     {"F7", 0x41},     {"F8", 0x42},    {"F9", 0x43},     {"F10", 0x44},
+    {"UP", 0xC8},     {"LEFT", 0xCB},   {"RIGHT", 0xCD},  {"DOWN", 0xD0},
+};
+static_assert(std::size(kKeyNames) == 58);
+
+constexpr std::array<uint32_t, 256> make_crc_table() {
+    std::array<uint32_t, 256> table{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int k = 0; k < 8; ++k) {
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        table[i] = c;
+    }
+    return table;
+}
+
+constexpr std::array<uint32_t, 256> kCrcTable = make_crc_table();
+
+[[noreturn]] void harness_fail(const char* message, const char* argument) {
+    std::fprintf(stderr, "harnais : %s %s\n", message, argument);
+    std::fflush(stderr);
+    if (g_harness.trace != nullptr) {
+        std::fprintf(g_harness.trace, "# erreur : %s %s\n", message, argument);
+        std::fclose(g_harness.trace);
+        g_harness.trace = nullptr;
+    }
+    std::exit(2);
+}
+
+void strip_line_end(char* line) {
+    size_t n = std::strlen(line);
+    while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) {
+        line[--n] = '\0';
+    }
+}
+
+void add_key_event(int32_t tick, uint8_t key, uint8_t down) {
+    if (g_harness.keys.size() >= static_cast<size_t>(kHarnessMaxKeyEvents)) {
+        harness_fail("trop de touches dans le scénario", "");
+    }
+    // After every event with a tick less than or equal to this one: equal ticks keep file order.
+    const auto at = std::upper_bound(g_harness.keys.begin(), g_harness.keys.end(), tick,
+                                     [](int32_t t, const ScenarioKey& k) { return t < k.tick; });
+    g_harness.keys.insert(at, ScenarioKey{tick, key, down});
+}
+
+void load_scenario(const char* path) {
+    FILE* file = std::fopen(path, "r");
+    if (file == nullptr) {
+        harness_fail("scénario illisible :", path);
+    }
+    bool has_end = false;
+    char line[256];
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        if (char* hash = std::strchr(line, '#')) {
+            *hash = '\0';
+        }
+        strip_line_end(line);
+        long tick = 0;
+        char first[32] = "";
+        char second[32] = "";
+        const int fields = std::sscanf(line, "%ld %31s %31s", &tick, first, second);
+        if (fields <= 0) {
+            continue;
+        }
+        if (fields == 3 && (std::strcmp(first, "press") == 0 || std::strcmp(first, "release") == 0)) {
+            const int32_t code = harness_key_code(second);
+            if (code == 0) {
+                std::fclose(file);
+                harness_fail("touche inconnue :", second);
+            }
+            add_key_event(static_cast<int32_t>(tick), static_cast<uint8_t>(code), first[0] == 'p' ? 1 : 0);
+        } else if (fields == 2 && std::strcmp(first, "image") == 0) {
+            if (g_harness.image_ticks.size() >= static_cast<size_t>(kHarnessMaxImages)) {
+                std::fclose(file);
+                harness_fail("trop d'images dans le scénario", "");
+            }
+            g_harness.image_ticks.push_back(static_cast<int32_t>(tick));
+        } else if (fields == 2 && std::strcmp(first, "end") == 0) {
+            g_harness.end_tick = static_cast<int32_t>(tick);
+            has_end = true;
+        } else {
+            std::fclose(file);
+            harness_fail("commande inconnue :", line);
+        }
+    }
+    std::fclose(file);
+    if (!has_end) {
+        harness_fail("commande « end » absente :", path);
+    }
+    std::sort(g_harness.image_ticks.begin(), g_harness.image_ticks.end());
+}
+
+void initialise() {
+    g_harness.initialised = true;
+    const char* script = std::getenv("ZV_HARNESS_SCRIPT");
+    if (script == nullptr || script[0] == '\0') {
+        return;
+    }
+    const char* output = std::getenv("ZV_HARNESS_OUTPUT");
+    g_harness.output_dir = output != nullptr && output[0] != '\0' ? std::string(output).substr(0, 1023) : ".";
+    load_scenario(script);
+    const std::string trace_path = g_harness.output_dir + "/trace.txt";
+    g_harness.trace = std::fopen(trace_path.c_str(), "w");
+    if (g_harness.trace == nullptr) {
+        harness_fail("trace impossible à écrire :", trace_path.c_str());
+    }
+    std::fputs("# zentravo-harness 1\n", g_harness.trace);
+    std::fflush(g_harness.trace);
+    g_harness.active = true;
+    input_set_event_source(harness_read_key_events);
+}
+
+uint64_t bits_of(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+void put_le16(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void put_le32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+}
+
+void write_frame_image(const uint8_t* src, int32_t pitch, int32_t width, int32_t height) {
+    char name[64];
+    std::snprintf(name, sizeof name, "frame_%06ld.bmp", static_cast<long>(g_harness.frame_counter));
+    const std::string path = g_harness.output_dir + "/" + name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        harness_fail("image impossible à écrire :", path.c_str());
+    }
+    const uint32_t stride = (static_cast<uint32_t>(width) + 3u) & ~3u;
+    const uint32_t image_size = static_cast<uint32_t>(height) * stride;
+    uint8_t header[1078] = {};
+    header[0] = 'B';
+    header[1] = 'M';
+    put_le32(header + 2, 1078 + image_size);
+    put_le32(header + 10, 1078);
+    put_le32(header + 14, 40);
+    put_le32(header + 18, static_cast<uint32_t>(width));
+    put_le32(header + 22, static_cast<uint32_t>(-height));
+    put_le16(header + 26, 1);
+    put_le16(header + 28, 8);
+    put_le32(header + 34, image_size);
+    put_le32(header + 46, 256);
+    for (int i = 0; i < 256; ++i) {
+        header[54 + 4 * i] = g_harness.palette[3 * i + 2];
+        header[54 + 4 * i + 1] = g_harness.palette[3 * i + 1];
+        header[54 + 4 * i + 2] = g_harness.palette[3 * i];
+    }
+    std::fwrite(header, 1, sizeof header, file);
+    std::vector<uint8_t> row(stride, 0);
+    for (int32_t y = 0; y < height; ++y) {
+        std::memcpy(row.data(), src + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(width));
+        std::fwrite(row.data(), 1, stride, file);
+    }
+    std::fclose(file);
+}
+
+// CRC-32 of the picture as three colour planes: all red values row by row, then green, then blue.
+uint32_t image_crc(const uint8_t* src, int32_t pitch, int32_t width, int32_t height) {
+    uint8_t plane_row[2048];
+    uint32_t crc = 0xFFFFFFFFu;
+    for (int plane = 0; plane < 3; ++plane) {
+        for (int32_t y = 0; y < height; ++y) {
+            const uint8_t* row = src + static_cast<ptrdiff_t>(y) * pitch;
+            for (int32_t x = 0; x < width; ++x) {
+                plane_row[x] = g_harness.palette[3 * row[x] + plane];
+            }
+            crc = crc32_update(crc, plane_row, static_cast<size_t>(width));
+        }
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+}  // namespace
+
+uint32_t crc32_update(uint32_t crc, const uint8_t* data, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+        crc = kCrcTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    }
+    return crc;
+}
+
+int32_t harness_key_code(const char* name) {
+    for (const KeyName& k : kKeyNames) {
+        if (std::strcmp(k.name, name) == 0) {
+            return k.code;
+        }
+    }
+    return 0;
+}
+
+bool harness_active() {
+    if (!g_harness.initialised) {
+        initialise();
+    }
+    return g_harness.active;
+}
+
+int32_t harness_next_tick() {
+    g_harness.tick += 1;
+    if (g_harness.tick >= g_harness.end_tick) {
+        if (g_harness.trace != nullptr) {
+            std::fclose(g_harness.trace);
+            g_harness.trace = nullptr;
+        }
+        std::printf("%ld images, %ld ticks\n", static_cast<long>(g_harness.frame_counter),
+                    static_cast<long>(g_harness.tick));
+        std::fflush(stdout);
+        std::exit(0);
+    }
+    return g_harness.tick * kHarnessStepMs;
+}
+
+int32_t harness_time() { return g_harness.tick < 0 ? 0 : g_harness.tick * kHarnessStepMs; }
+
+int32_t harness_tick() { return g_harness.tick; }
+
+int32_t harness_read_key_events(KeyEvent* out, int32_t max) {
+    int32_t count = 0;
+    while (count < max && g_harness.key_read < g_harness.keys.size() &&
+           g_harness.keys[g_harness.key_read].tick <= g_harness.tick) {
+        const ScenarioKey& k = g_harness.keys[g_harness.key_read++];
+        out[count++] = KeyEvent{k.key, k.down, g_harness.tick * kHarnessStepMs, ++g_harness.key_sequence};
+    }
+    return count;
+}
+
+void harness_capture_palette(const uint8_t rgb[768]) { std::memcpy(g_harness.palette, rgb, 768); }
+
+void harness_capture_frame(const uint8_t* src, int32_t pitch, int32_t width, int32_t height) {
+    if (!g_harness.active) {
+        return;
+    }
+    if (width > 2048) {
+        harness_fail("image trop large pour le harnais", "");
+    }
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    const uint32_t picture = image_crc(src, pitch, width, height);
+    const uint32_t palette = crc32_update(0xFFFFFFFFu, g_harness.palette, 768) ^ 0xFFFFFFFFu;
+
+    HarnessRaceState race;
+    if (g_harness.race_source != nullptr) {
+        g_harness.race_source(&race);
+    }
+    const int32_t cars =
+        race.car_count >= 0 && race.car_count <= kHarnessMaxTracedCars ? race.car_count : 0;
+    std::fprintf(g_harness.trace, "frame %ld tick %ld image %08lx palette %08lx size %dx%d race %016llx cars %d",
+                 static_cast<long>(g_harness.frame_counter), static_cast<long>(g_harness.tick),
+                 static_cast<unsigned long>(picture), static_cast<unsigned long>(palette), width, height,
+                 static_cast<unsigned long long>(bits_of(race.race_time)), cars);
+    for (int32_t c = 0; c < cars; ++c) {
+        for (int axis = 0; axis < 3; ++axis) {
+            std::fprintf(g_harness.trace, " %016llx",
+                         static_cast<unsigned long long>(bits_of(race.position[c][axis])));
+        }
+    }
+    std::fputc('\n', g_harness.trace);
+    std::fflush(g_harness.trace);
+
+    if (g_harness.image_read < g_harness.image_ticks.size() &&
+        g_harness.image_ticks[g_harness.image_read] <= g_harness.tick) {
+        ++g_harness.image_read;
+        write_frame_image(src, pitch, width, height);
+    }
+    g_harness.frame_counter += 1;
+}
+
+void harness_set_race_source(HarnessRaceSource source) { g_harness.race_source = source; }
+
+}  // namespace zv

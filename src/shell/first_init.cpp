@@ -1,0 +1,107 @@
+#include "shell/first_init.h"
+
+#include <SDL3/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "display/display.h"
+#include "engine/band_table.h"
+#include "engine/frame_buffer.h"
+#include "platform/data_file.h"
+#include "platform/fatal.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/pool.h"
+#include "shell/game_flow.h"
+
+namespace zv {
+namespace {
+
+constexpr const char* kDataSetProbe = "LEVELS\\JAPAN\\JAPAN.COL";
+constexpr double kVersion = 6.56;
+
+struct FirstInitState {
+    int32_t main_pool = -1;
+    const char* error_text = nullptr;
+};
+
+FirstInitState g_init;
+
+// Without the data set nothing can run; say so plainly instead of vanishing.
+void check_data_set() {
+    DataFile* probe = data_open_read(kDataSetProbe);
+    if (probe != nullptr) {
+        data_close(probe);
+        return;
+    }
+    char cwd[1024] = "?";
+    if (char* base = SDL_GetCurrentDirectory()) {
+        SDL_strlcpy(cwd, base, sizeof cwd);
+        SDL_free(base);
+    }
+    std::fprintf(stderr,
+                 "zentravo: no data set in %s (missing \"%s\").\n"
+                 "Run the game from a data directory, for example with `make run`.\n",
+                 cwd, kDataSetProbe);
+    std::exit(1);
+}
+
+bool set_mode(int32_t index) { return display_mode_from_index(index) && display_set_mode() == 1; }
+
+void build_band() {
+    uint8_t* table = static_cast<uint8_t*>(pool_alloc(g_init.main_pool, kBandTableBytes));
+    if (table == nullptr) {
+        out_of_memory();
+    }
+    build_band_table(table);
+    set_band_table(table);
+}
+
+}  // namespace
+
+void game_first_init() {
+    game_flow_reset();
+    g_init.error_text = nullptr;
+
+    check_data_set();
+
+    if (!frame_buffer_create(0)) {
+        out_of_memory();
+    }
+    identity_shade_table();
+    g_init.main_pool = pool_create(nullptr);
+    if (g_init.main_pool < 0) {
+        out_of_memory();
+    }
+
+    if (!set_mode(1) || !set_mode(0)) {
+        g_init.error_text = "Cannot set graphics mode.\n";
+        std::fputs(g_init.error_text, stderr);
+        std::exit(1);
+    }
+
+    uint8_t black[768];
+    std::memset(black, 0, sizeof black);
+    display_set_palette(black);
+
+    log_open();
+    log_set_to_file(true);
+    log_line("Zentravo version %.2f initiated\n", kVersion);
+
+    build_band();
+    joystick_init();
+    game_flow_request_frontend();
+}
+
+void game_end_cleanup() {
+    log_line("Zentravo has been shutdown normaly. Average framerate:%d\n", game_flow_average_framerate());
+    log_close();
+    if (g_init.main_pool >= 0) {
+        pool_free(g_init.main_pool);
+        g_init.main_pool = -1;
+    }
+}
+
+}  // namespace zv
