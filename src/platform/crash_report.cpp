@@ -25,7 +25,8 @@ namespace {
 
 constexpr std::size_t kPathCapacity = 260;
 constexpr int kMaxFrames = 40;
-// Symbolising parses DWARF inside the handler, and after a stack overflow this is the only stack.
+// Symbolising parses DWARF inside the handler and needs well over 100 KiB (twice that under
+// AddressSanitizer); after a stack overflow this is the only stack there is.
 constexpr std::size_t kAltStackSize = 1024 * 1024;
 constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 

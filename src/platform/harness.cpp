@@ -332,4 +332,14 @@ void harness_capture_frame(const uint8_t* src, int32_t pitch, int32_t width, int
 
 void harness_set_race_source(HarnessRaceSource source) { g_harness.race_source = source; }
 
+void harness_reset_for_tests() {
+    if (g_harness.trace != nullptr) {
+        std::fclose(g_harness.trace);
+    }
+    if (g_harness.active) {
+        input_set_event_source(nullptr);
+    }
+    g_harness = HarnessState{};
+}
+
 }  // namespace zv

@@ -41,6 +41,9 @@ struct HarnessRaceState {
 using HarnessRaceSource = void (*)(HarnessRaceState* out);
 void harness_set_race_source(HarnessRaceSource source);
 
+// Closes the trace and forgets everything, so the next query initialises again.
+void harness_reset_for_tests();
+
 // Pure helpers, shared with the tests.
 uint32_t crc32_update(uint32_t crc, const uint8_t* data, size_t size);
 // Looks a scenario key name up; 0 for an unknown name.

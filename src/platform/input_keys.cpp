@@ -21,7 +21,7 @@ struct ScancodePair {
     uint8_t key;
 };
 
-// Every key of a 105-key board plus the second backslash position.
+// The 106 keys the game knows; both backslash positions give 0x2B.
 constexpr ScancodePair kScancodePairs[] = {
     {41, 0x01}, {30, 0x02}, {31, 0x03}, {32, 0x04}, {33, 0x05}, {34, 0x06}, {35, 0x07}, {36, 0x08},
     {37, 0x09}, {38, 0x0A}, {39, 0x0B}, {45, 0x0C}, {46, 0x0D}, {42, 0x0E}, {43, 0x0F}, {20, 0x10},

@@ -1,0 +1,306 @@
+#include "platform/crash_report.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace zv {
+namespace {
+
+using test::read_file_bytes;
+using test::TempDir;
+
+// One page nobody may touch and one that may only be read, mapped before the children fork so
+// the parent knows the addresses their faults report.
+struct ProbePages {
+    int* unreadable = nullptr;
+    int* read_only = nullptr;
+};
+
+const ProbePages& probe_pages() {
+    static const ProbePages pages = [] {
+        const long size = sysconf(_SC_PAGESIZE);
+        ProbePages p;
+        p.unreadable = static_cast<int*>(
+            mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) + 4;
+        p.read_only = static_cast<int*>(
+            mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) + 6;
+        return p;
+    }();
+    return pages;
+}
+
+constexpr int kProbeReadLine = __LINE__ + 2;
+[[gnu::noinline]] int crash_probe_read(const volatile int* p) {
+    return *p;
+}
+
+constexpr int kProbeWriteLine = __LINE__ + 2;
+[[gnu::noinline]] void crash_probe_write(volatile int* p) {
+    *p = 1;
+}
+
+// The callers must show up below the faulting frame. The barriers keep the calls real calls.
+[[gnu::noinline]] void read_through_bad_pointer() {
+    crash_probe_read(probe_pages().unreadable);
+    asm volatile("" ::: "memory");
+}
+
+[[gnu::noinline]] void write_through_bad_pointer() {
+    crash_probe_write(probe_pages().read_only);
+    asm volatile("" ::: "memory");
+}
+
+// abort() does not return: its return address lies past this function's last instruction.
+[[gnu::noinline]] void abort_on_broken_invariant() {
+    std::abort();
+}
+
+[[gnu::noinline]] void raise_segv_by_hand() {
+    raise(SIGSEGV);
+    asm volatile("" ::: "memory");
+}
+
+// Recurses until the stack runs out; the depth limit is never reached.
+[[gnu::noinline]] int overflow_stack(int depth) {
+    volatile char frame[256];
+    frame[0] = static_cast<char>(depth);
+    if (depth == 0) {
+        return 0;
+    }
+    const int below = overflow_stack(depth - 1);
+    asm volatile("" ::: "memory");
+    return below + frame[0];
+}
+
+// Runs the start-up install and then `crash` in a child whose working directory is `cwd`, with
+// ZV_CRASH_LOG set to `crash_log` (unset when empty optional); answers the wait status.
+int run_crashing_child(const std::filesystem::path& cwd, const std::optional<std::string>& crash_log,
+                       void (*crash)()) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        if (chdir(cwd.c_str()) != 0) {
+            _exit(90);
+        }
+        if (crash_log) {
+            setenv("ZV_CRASH_LOG", crash_log->c_str(), 1);
+        } else {
+            unsetenv("ZV_CRASH_LOG");
+        }
+        crash_report_install_from_env();
+        crash();
+        _exit(91);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+std::string killed_by(int status) {
+    if (WIFSIGNALED(status)) {
+        return "signal " + std::to_string(WTERMSIG(status));
+    }
+    return "exit " + std::to_string(WEXITSTATUS(status));
+}
+
+std::string pointer_text(const void* p) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", p);
+    return text;
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Index of the first frame line naming `function`, or -1.
+int frame_index(const std::vector<std::string>& frames, const std::string& function) {
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (frames[i].find(function) != std::string::npos) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+struct Report {
+    std::string header;
+    std::string access;  // empty when the report has no access line
+    std::vector<std::string> frames;
+};
+
+Report parse_report(const std::string& text) {
+    Report report;
+    std::vector<std::string> lines = split_lines(text);
+    std::size_t next = 0;
+    if (next < lines.size()) {
+        report.header = lines[next++];
+    }
+    if (next < lines.size() && lines[next].rfind("accès ", 0) == 0) {
+        report.access = lines[next++];
+    }
+    report.frames.assign(lines.begin() + static_cast<std::ptrdiff_t>(next), lines.end());
+    return report;
+}
+
+void expect_frame_lines_well_formed(const std::vector<std::string>& frames) {
+    static const std::regex kFrame(R"(  [0-9a-f]{16} (\?|.{1,255}\+0x[0-9a-f]+( \(.+:[0-9]+\))?))");
+    for (const std::string& frame : frames) {
+        EXPECT_TRUE(std::regex_match(frame, kFrame)) << frame;
+    }
+}
+
+struct CrashCase {
+    const char* what;
+    void (*crash)();
+    int signal;
+    std::string access;    // expected access line, empty for none
+    const char* top;       // function of the first frame, or nullptr when it lies in the C library
+    int top_line;          // its source line, 0 when not checked
+    const char* caller;    // a function that must appear below
+};
+
+TEST(PlatformCrashReport, FaultsAreReportedAndTheProcessStillDiesByTheSignal) {
+    const ProbePages& pages = probe_pages();
+    const std::vector<CrashCase> cases = {
+        {"read fault", read_through_bad_pointer, SIGSEGV,
+         "accès en lecture à " + pointer_text(pages.unreadable), "crash_probe_read", kProbeReadLine,
+         "read_through_bad_pointer"},
+        {"write fault", write_through_bad_pointer, SIGSEGV,
+         "accès en écriture à " + pointer_text(pages.read_only), "crash_probe_write",
+         kProbeWriteLine, "write_through_bad_pointer"},
+        {"abort", abort_on_broken_invariant, SIGABRT, "", nullptr, 0, "abort_on_broken_invariant"},
+        {"SIGSEGV sent, no memory access", raise_segv_by_hand, SIGSEGV, "", nullptr, 0,
+         "raise_segv_by_hand"},
+    };
+    for (const CrashCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const auto log = dir.path() / "crash.txt";
+        const int status = run_crashing_child(dir.path(), log.string(), c.crash);
+        EXPECT_EQ(killed_by(status), "signal " + std::to_string(c.signal));
+        ASSERT_TRUE(std::filesystem::exists(log));
+        const std::string text = read_file_bytes(log);
+        SCOPED_TRACE(text);
+        const Report report = parse_report(text);
+
+        char code[32];
+        std::snprintf(code, sizeof code, "exception 0x%08x à 0x", c.signal);
+        EXPECT_EQ(report.header.rfind(code, 0), 0u);
+        EXPECT_EQ(report.access, c.access);
+
+        ASSERT_FALSE(report.frames.empty());
+        expect_frame_lines_well_formed(report.frames);
+        // The walk starts at the faulting instruction, not in the handler.
+        const auto fault = std::stoull(report.header.substr(report.header.rfind("0x") + 2), nullptr, 16);
+        EXPECT_EQ(std::stoull(report.frames[0].substr(2, 16), nullptr, 16), fault);
+        EXPECT_EQ(frame_index(report.frames, "on_crash"), -1);
+        if (c.top != nullptr) {
+            EXPECT_NE(report.frames[0].find(c.top), std::string::npos);
+            EXPECT_NE(report.frames[0].find("crash_report_test.cpp:" + std::to_string(c.top_line) + ")"),
+                      std::string::npos);
+        }
+        // Return addresses are looked up one byte back, at the call: abort's lies past the end
+        // of its caller.
+        const int caller = frame_index(report.frames, c.caller);
+        ASSERT_GT(caller, 0);
+        EXPECT_NE(report.frames[static_cast<std::size_t>(caller)].find("crash_report_test.cpp:"),
+                  std::string::npos);
+    }
+}
+
+TEST(PlatformCrashReport, StackOverflowIsReportedAndTheStackCutAtFortyFrames) {
+    TempDir dir;
+    const auto log = dir.path() / "crash.txt";
+    const int status = run_crashing_child(dir.path(), log.string(),
+                                          [] { overflow_stack(std::numeric_limits<int>::max()); });
+    EXPECT_EQ(killed_by(status), "signal " + std::to_string(SIGSEGV));
+    const std::string text = read_file_bytes(log);
+    const Report report = parse_report(text);
+    EXPECT_EQ(report.access.rfind("accès en écriture à ", 0), 0u) << text;
+    ASSERT_EQ(report.frames.size(), 40u) << text;
+    for (const std::string& frame : report.frames) {
+        EXPECT_NE(frame.find("overflow_stack"), std::string::npos) << frame;
+    }
+}
+
+TEST(PlatformCrashReport, OnlyAPathOf1To259CharactersInstallsTheReport) {
+    struct EnvCase {
+        const char* what;
+        std::optional<std::size_t> length;  // of the whole path; unset variable when empty
+        bool report;
+    };
+    const EnvCase cases[] = {
+        {"unset", std::nullopt, false},
+        {"empty", 0, false},
+        {"259 characters", 259, true},
+        {"260 characters", 260, false},
+    };
+    for (const EnvCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::optional<std::string> value;
+        if (c.length) {
+            value = "";
+            if (*c.length > 0) {
+                const std::string prefix = dir.path().string() + "/";
+                ASSERT_LT(prefix.size() + 1, *c.length);
+                value = prefix + std::string(*c.length - prefix.size(), 'r');
+            }
+        }
+        const int status = run_crashing_child(dir.path(), value, read_through_bad_pointer);
+        EXPECT_EQ(killed_by(status), "signal " + std::to_string(SIGSEGV));
+        const bool any_file = !std::filesystem::is_empty(dir.path());
+        EXPECT_EQ(any_file, c.report);
+        if (c.report) {
+            EXPECT_EQ(read_file_bytes(*value).rfind("exception 0x0000000b à ", 0), 0u);
+        }
+    }
+}
+
+TEST(PlatformCrashReport, ASecondCrashReplacesTheFirstReport) {
+    TempDir dir;
+    std::string stale;
+    for (int i = 0; i < 5000; ++i) {
+        stale += "stale line from another run\n";
+    }
+    const auto log = dir.write("crash.txt", stale);
+
+    run_crashing_child(dir.path(), log.string(), read_through_bad_pointer);
+    EXPECT_NE(read_file_bytes(log).find("accès en lecture"), std::string::npos);
+    run_crashing_child(dir.path(), log.string(), write_through_bad_pointer);
+
+    const std::string text = read_file_bytes(log);
+    EXPECT_EQ(text.rfind("exception 0x0000000b à ", 0), 0u) << text;
+    EXPECT_EQ(text.find("exception", 1), std::string::npos) << text;
+    EXPECT_NE(text.find("accès en écriture"), std::string::npos) << text;
+    EXPECT_EQ(text.find("en lecture"), std::string::npos) << text;
+    EXPECT_EQ(text.find("stale"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace zv

@@ -1,0 +1,85 @@
+#include "support/scenario.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "support/game_process.h"
+#include "support/temp_dir.h"
+
+namespace zv::test {
+
+std::vector<TraceFrame> parse_trace(const std::string& text) {
+    std::vector<TraceFrame> frames;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        TraceFrame f;
+        unsigned long long race = 0;
+        int used = 0;
+        if (std::sscanf(line.c_str(), "frame %ld tick %ld image %8x palette %8x size %dx%d race %16llx cars %d%n",
+                        &f.frame, &f.tick, &f.image_crc, &f.palette_crc, &f.width, &f.height, &race, &f.cars,
+                        &used) != 8) {
+            continue;
+        }
+        f.race_time_bits = race;
+        const char* rest = line.c_str() + used;
+        unsigned long long value = 0;
+        int n = 0;
+        while (std::sscanf(rest, " %16llx%n", &value, &n) == 1) {
+            f.positions.push_back(value);
+            rest += n;
+        }
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+std::filesystem::path minimal_data_dir() {
+    static TempDir dir;
+    static bool made = false;
+    if (!made) {
+        dir.write("LEVELS/japan/japan.col", std::string(8 + 768, '\0'));
+        made = true;
+    }
+    return dir.path();
+}
+
+ScenarioSession::ScenarioSession() {
+    static int sessions = 0;
+    root_ = std::filesystem::temp_directory_path() /
+            ("zv-scenario-" + std::to_string(::getpid()) + "-" + std::to_string(sessions++));
+    std::filesystem::create_directories(root_);
+}
+
+ScenarioSession::~ScenarioSession() {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+}
+
+ScenarioRun ScenarioSession::run(const std::filesystem::path& data_dir, const std::string& scenario,
+                                 std::chrono::milliseconds timeout) {
+    ScenarioRun result;
+    const std::filesystem::path base = root_ / ("run" + std::to_string(runs_++));
+    result.work_dir = base / "data";
+    result.output_dir = base / "out";
+    std::filesystem::create_directories(result.output_dir);
+    std::filesystem::copy(data_dir, result.work_dir, std::filesystem::copy_options::recursive);
+    const std::filesystem::path script = base / "scenario.scn";
+    {
+        std::FILE* f = std::fopen(script.c_str(), "w");
+        std::fwrite(scenario.data(), 1, scenario.size(), f);
+        std::fclose(f);
+    }
+    GameProcess game(result.work_dir,
+                     {{"ZV_HARNESS_SCRIPT", script.string()}, {"ZV_HARNESS_OUTPUT", result.output_dir.string()}});
+    result.status = game.wait(timeout);
+    result.out = game.out();
+    result.err = game.err();
+    result.trace = read_file_bytes(result.output_dir / "trace.txt");
+    result.frames = parse_trace(result.trace);
+    return result;
+}
+
+}  // namespace zv::test

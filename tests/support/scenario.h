@@ -1,0 +1,58 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zv::test {
+
+// One "frame" line of a harness trace.
+struct TraceFrame {
+    long frame = 0;
+    long tick = 0;
+    uint32_t image_crc = 0;
+    uint32_t palette_crc = 0;
+    int width = 0;
+    int height = 0;
+    uint64_t race_time_bits = 0;
+    int cars = 0;
+    std::vector<uint64_t> positions;  // x, y, z bits per car
+};
+
+struct ScenarioRun {
+    std::optional<int> status;  // nullopt: timed out
+    std::string out;
+    std::string err;
+    std::string trace;  // the whole trace file
+    std::vector<TraceFrame> frames;
+    std::filesystem::path output_dir;  // trace.txt and frame_*.bmp
+    std::filesystem::path work_dir;    // the copy of the data directory the game ran in
+};
+
+// Parses the frame lines of a trace; lines that are not frames are skipped.
+std::vector<TraceFrame> parse_trace(const std::string& text);
+
+// A data directory with only the file the start-up check needs.
+std::filesystem::path minimal_data_dir();
+
+// Runs the game under the harness in a temporary copy of data_dir. The copies live until the
+// ScenarioSession is destroyed.
+class ScenarioSession {
+public:
+    ScenarioSession();
+    ~ScenarioSession();
+    ScenarioSession(const ScenarioSession&) = delete;
+    ScenarioSession& operator=(const ScenarioSession&) = delete;
+
+    ScenarioRun run(const std::filesystem::path& data_dir, const std::string& scenario,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(120));
+
+private:
+    std::filesystem::path root_;
+    int runs_ = 0;
+};
+
+}  // namespace zv::test
