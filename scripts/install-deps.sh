@@ -15,6 +15,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config dpkg-dev xz-utils ca-certificates
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libstb-dev libdw-dev
+  libfreetype-dev fonts-dejavu-core
   xvfb xauth xdotool imagemagick python3
   # what SDL3 is built against (X11 video; ALSA, PulseAudio and PipeWire audio; udev; dbus)
   libx11-dev libxext-dev libxcursor-dev libxi-dev libxfixes-dev libxrandr-dev libxss-dev libxtst-dev

@@ -1,0 +1,102 @@
+#include "datagen/data_tree.h"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+namespace zv::datagen {
+namespace {
+
+constexpr std::array<uint32_t, 256> make_crc_table() {
+    std::array<uint32_t, 256> table{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int k = 0; k < 8; ++k) {
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        table[i] = c;
+    }
+    return table;
+}
+
+constexpr std::array<uint32_t, 256> kCrcTable = make_crc_table();
+
+}  // namespace
+
+uint32_t crc32(const uint8_t* data, size_t size) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc = kCrcTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void put_u16(Bytes& out, uint32_t value) {
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void put_u32(Bytes& out, uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+}
+
+void set_u16(Bytes& out, size_t at, uint32_t value) {
+    out.at(at) = static_cast<uint8_t>(value);
+    out.at(at + 1) = static_cast<uint8_t>(value >> 8);
+}
+
+void set_u32(Bytes& out, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        out.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
+    }
+}
+
+void DataTree::add(const std::string& path, Bytes bytes) {
+    if (!files_.emplace(path, std::move(bytes)).second) {
+        throw std::logic_error("data set file written twice: " + path);
+    }
+}
+
+void DataTree::add_directory(const std::string& path) { directories_.push_back(path); }
+
+const Bytes* DataTree::find(const std::string& path) const {
+    const auto it = files_.find(path);
+    return it == files_.end() ? nullptr : &it->second;
+}
+
+std::string DataTree::manifest() const {
+    std::string text;
+    char line[64];
+    for (const auto& [path, bytes] : files_) {
+        std::snprintf(line, sizeof line, " %zu %08x\n", bytes.size(), crc32(bytes.data(), bytes.size()));
+        text += path;
+        text += line;
+    }
+    return text;
+}
+
+void DataTree::write(const std::filesystem::path& root) const {
+    std::filesystem::create_directories(root);
+    for (const std::string& dir : directories_) {
+        std::filesystem::create_directories(root / dir);
+    }
+    auto write_file = [&root](const std::string& path, const char* data, size_t size) {
+        const std::filesystem::path file = root / path;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(data, static_cast<std::streamsize>(size));
+        if (!out) {
+            throw std::runtime_error("cannot write " + file.string());
+        }
+    };
+    for (const auto& [path, bytes] : files_) {
+        write_file(path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    const std::string text = manifest();
+    write_file("MANIFEST.txt", text.data(), text.size());
+}
+
+}  // namespace zv::datagen

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "datagen/data_tree.h"
+
+namespace zv::datagen {
+
+// What a validator found wrong with the files on disk; empty when all is well.
+struct Problems {
+    std::vector<std::string> list;
+    void add(const std::string& what) { list.push_back(what); }
+};
+
+// Reads a file of the written data set (empty when missing).
+Bytes read_data_file(const std::filesystem::path& root, const std::string& path);
+
+// One generator per kind of content. Each writes its files into the tree and, given the written
+// data set, checks them again with its own reading of the format.
+struct Generator {
+    const char* name;
+    void (*build)(DataTree& tree);
+    void (*validate)(const std::filesystem::path& root, Problems& problems);
+};
+
+void build_palettes(DataTree& tree);
+void validate_palettes(const std::filesystem::path& root, Problems& problems);
+void build_colour_tables(DataTree& tree);
+void validate_colour_tables(const std::filesystem::path& root, Problems& problems);
+void build_pictures(DataTree& tree);
+void validate_pictures(const std::filesystem::path& root, Problems& problems);
+void build_fonts(DataTree& tree);
+void validate_fonts(const std::filesystem::path& root, Problems& problems);
+void build_films(DataTree& tree);
+void validate_films(const std::filesystem::path& root, Problems& problems);
+void build_menu_background(DataTree& tree);
+void validate_menu_background(const std::filesystem::path& root, Problems& problems);
+
+// Every generator, in build order.
+const std::vector<Generator>& generators();
+
+void build_data_set(DataTree& tree);
+Problems validate_data_set(const std::filesystem::path& root);
+
+}  // namespace zv::datagen
