@@ -29,11 +29,14 @@ constexpr int kMaxFrames = 40;
 // AddressSanitizer); after a stack overflow this is the only stack there is.
 constexpr std::size_t kAltStackSize = 1024 * 1024;
 constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+// Far more than a report takes; only a report stuck on a lock the crash left held comes near it.
+constexpr unsigned kReportTimeLimitSeconds = 5;
 
 struct CrashReportState {
     char path[kPathCapacity] = {};
     bool installed = false;
     std::atomic<pid_t> writer{0};  // thread writing the report, 0 before any crash
+    volatile sig_atomic_t signal_number = 0;  // the signal being reported
 };
 CrashReportState g_crash;
 
@@ -200,15 +203,40 @@ void write_report(int signal_number, const siginfo_t* info, const ucontext_t* co
     close(fd);
 }
 
+// The report allocates (libdw, the demangler): after a crash inside the allocator with its lock
+// held it would wait forever. The process then dies by its crash signal without the rest.
+void on_report_timeout(int) {
+    const int signal_number = g_crash.signal_number;
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, signal_number);
+    pthread_sigmask(SIG_UNBLOCK, &blocked, nullptr);
+    raise(signal_number);
+}
+
+void start_report_timer(int signal_number) {
+    g_crash.signal_number = signal_number;
+    struct sigaction timeout{};
+    timeout.sa_handler = on_report_timeout;
+    sigemptyset(&timeout.sa_mask);
+    sigaction(SIGALRM, &timeout, nullptr);
+    sigset_t alarm_signal;
+    sigemptyset(&alarm_signal);
+    sigaddset(&alarm_signal, SIGALRM);
+    pthread_sigmask(SIG_UNBLOCK, &alarm_signal, nullptr);
+    alarm(kReportTimeLimitSeconds);
+}
+
 void on_crash(int signal_number, siginfo_t* info, void* context) {
     const pid_t self = gettid();
     pid_t writer = 0;
     if (g_crash.writer.compare_exchange_strong(writer, self)) {
+        start_report_timer(signal_number);
         write_report(signal_number, info, static_cast<const ucontext_t*>(context));
     } else if (writer != self) {
-        // Another thread is writing the report and ends the process when done; the wait is
-        // bounded in case that thread is stuck on a lock this one holds.
-        sleep(5);
+        // Another thread is writing the report and ends the process when done, or its timer
+        // does; this thread's own signal is the last resort.
+        sleep(kReportTimeLimitSeconds + 1);
     }
     // The action is back to the default (SA_RESETHAND): the raised signal is delivered when the
     // handler returns and ends the process, with the same signal as the crash.

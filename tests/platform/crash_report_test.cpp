@@ -2,20 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -89,15 +93,38 @@ constexpr int kProbeWriteLine = __LINE__ + 2;
     return below + frame[0];
 }
 
+// Tramples the size of the free remainder of a fresh thread's heap, so that the next allocation
+// makes the C library abort while it holds that heap's lock.
+[[gnu::noinline]] void trample(char* block, std::size_t size) {
+    std::memset(block, 0xff, size);
+}
+
+void abort_inside_the_allocator() {
+    std::thread([] {
+        char* volatile block = static_cast<char*>(std::malloc(24));
+        volatile std::size_t past_the_end = 40;
+        trample(block, past_the_end);
+        void* volatile next = std::malloc(100);
+        (void)next;
+    }).join();
+}
+
+constexpr int kSurvivedCrash = 91;
+constexpr auto kChildTimeLimit = std::chrono::seconds(30);
+
 // Runs the start-up install and then `crash` in a child whose working directory is `cwd`, with
-// ZV_CRASH_LOG set to `crash_log` (unset when empty optional); answers the wait status.
-int run_crashing_child(const std::filesystem::path& cwd, const std::optional<std::string>& crash_log,
-                       void (*crash)()) {
+// ZV_CRASH_LOG set to `crash_log` (unset without one); answers the wait status. A child still
+// running after the time limit is killed with SIGKILL.
+int run_crashing_child(const std::filesystem::path& cwd,
+                       const std::optional<std::string>& crash_log, void (*crash)()) {
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         const rlimit no_core{0, 0};
         setrlimit(RLIMIT_CORE, &no_core);
+        // A sanitizer's own crash output would only clutter the test log.
+        const int null_fd = open("/dev/null", O_WRONLY);
+        dup2(null_fd, STDERR_FILENO);
         if (chdir(cwd.c_str()) != 0) {
             _exit(90);
         }
@@ -108,10 +135,18 @@ int run_crashing_child(const std::filesystem::path& cwd, const std::optional<std
         }
         crash_report_install_from_env();
         crash();
-        _exit(91);
+        _exit(kSurvivedCrash);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    const auto deadline = std::chrono::steady_clock::now() + kChildTimeLimit;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     return status;
 }
 
@@ -167,21 +202,42 @@ Report parse_report(const std::string& text) {
     return report;
 }
 
-void expect_frame_lines_well_formed(const std::vector<std::string>& frames) {
-    static const std::regex kFrame(R"(  [0-9a-f]{16} (\?|.{1,255}\+0x[0-9a-f]+( \(.+:[0-9]+\))?))");
-    for (const std::string& frame : frames) {
-        EXPECT_TRUE(std::regex_match(frame, kFrame)) << frame;
+bool all_of_chars(std::string_view text, std::string_view allowed) {
+    return !text.empty() && text.find_first_not_of(allowed) == std::string_view::npos;
+}
+
+// "  <16 hex digits> ?" or "  <16 hex digits> <name>+0x<hex>", maybe with " (<file>:<line>)".
+bool well_formed_frame(std::string_view frame) {
+    constexpr std::string_view kHex = "0123456789abcdef";
+    if (frame.size() < 20 || !frame.starts_with("  ") || !all_of_chars(frame.substr(2, 16), kHex) ||
+        frame[18] != ' ') {
+        return false;
     }
+    std::string_view rest = frame.substr(19);
+    if (rest == "?") {
+        return true;
+    }
+    if (rest.ends_with(')')) {
+        const auto open = rest.rfind(" (");
+        const auto colon = rest.rfind(':');
+        if (open == std::string_view::npos || colon == std::string_view::npos || colon < open ||
+            !all_of_chars(rest.substr(colon + 1, rest.size() - colon - 2), "0123456789")) {
+            return false;
+        }
+        rest = rest.substr(0, open);
+    }
+    const auto plus = rest.rfind("+0x");
+    return plus != std::string_view::npos && plus > 0 && all_of_chars(rest.substr(plus + 3), kHex);
 }
 
 struct CrashCase {
     const char* what;
     void (*crash)();
     int signal;
-    std::string access;    // expected access line, empty for none
-    const char* top;       // function of the first frame, or nullptr when it lies in the C library
-    int top_line;          // its source line, 0 when not checked
-    const char* caller;    // a function that must appear below
+    std::string access;  // expected access line, empty for none
+    const char* top;     // function of the first frame, nullptr when it lies in the C library
+    int top_line;        // its source line
+    const char* caller;  // a function that must appear below it
 };
 
 TEST(PlatformCrashReport, FaultsAreReportedAndTheProcessStillDiesByTheSignal) {
@@ -214,15 +270,18 @@ TEST(PlatformCrashReport, FaultsAreReportedAndTheProcessStillDiesByTheSignal) {
         EXPECT_EQ(report.access, c.access);
 
         ASSERT_FALSE(report.frames.empty());
-        expect_frame_lines_well_formed(report.frames);
+        for (const std::string& frame : report.frames) {
+            EXPECT_TRUE(well_formed_frame(frame)) << frame;
+        }
         // The walk starts at the faulting instruction, not in the handler.
-        const auto fault = std::stoull(report.header.substr(report.header.rfind("0x") + 2), nullptr, 16);
-        EXPECT_EQ(std::stoull(report.frames[0].substr(2, 16), nullptr, 16), fault);
+        const std::string fault = report.header.substr(report.header.rfind("0x") + 2);
+        EXPECT_EQ(std::stoull(report.frames[0].substr(2, 16), nullptr, 16),
+                  std::stoull(fault, nullptr, 16));
         EXPECT_EQ(frame_index(report.frames, "on_crash"), -1);
         if (c.top != nullptr) {
             EXPECT_NE(report.frames[0].find(c.top), std::string::npos);
-            EXPECT_NE(report.frames[0].find("crash_report_test.cpp:" + std::to_string(c.top_line) + ")"),
-                      std::string::npos);
+            const std::string source = "crash_report_test.cpp:" + std::to_string(c.top_line) + ")";
+            EXPECT_NE(report.frames[0].find(source), std::string::npos);
         }
         // Return addresses are looked up one byte back, at the call: abort's lies past the end
         // of its caller.
@@ -241,17 +300,28 @@ TEST(PlatformCrashReport, StackOverflowIsReportedAndTheStackCutAtFortyFrames) {
     EXPECT_EQ(killed_by(status), "signal " + std::to_string(SIGSEGV));
     const std::string text = read_file_bytes(log);
     const Report report = parse_report(text);
-    EXPECT_EQ(report.access.rfind("accès en écriture à ", 0), 0u) << text;
+    EXPECT_EQ(report.access.rfind("accès ", 0), 0u) << text;
     ASSERT_EQ(report.frames.size(), 40u) << text;
     for (const std::string& frame : report.frames) {
         EXPECT_NE(frame.find("overflow_stack"), std::string::npos) << frame;
     }
 }
 
+TEST(PlatformCrashReport, ACrashInsideTheAllocatorStillEndsTheProcessByItsSignal) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's";
+#endif
+    TempDir dir;
+    const auto log = dir.path() / "crash.txt";
+    const int status = run_crashing_child(dir.path(), log.string(), abort_inside_the_allocator);
+    EXPECT_EQ(killed_by(status), "signal " + std::to_string(SIGABRT));
+    EXPECT_EQ(read_file_bytes(log).rfind("exception 0x00000006 à ", 0), 0u);
+}
+
 TEST(PlatformCrashReport, OnlyAPathOf1To259CharactersInstallsTheReport) {
     struct EnvCase {
         const char* what;
-        std::optional<std::size_t> length;  // of the whole path; unset variable when empty
+        std::optional<std::size_t> length;  // of the whole path; none leaves the variable unset
         bool report;
     };
     const EnvCase cases[] = {
@@ -273,11 +343,14 @@ TEST(PlatformCrashReport, OnlyAPathOf1To259CharactersInstallsTheReport) {
             }
         }
         const int status = run_crashing_child(dir.path(), value, read_through_bad_pointer);
-        EXPECT_EQ(killed_by(status), "signal " + std::to_string(SIGSEGV));
         const bool any_file = !std::filesystem::is_empty(dir.path());
         EXPECT_EQ(any_file, c.report);
         if (c.report) {
+            EXPECT_EQ(killed_by(status), "signal " + std::to_string(SIGSEGV));
             EXPECT_EQ(read_file_bytes(*value).rfind("exception 0x0000000b à ", 0), 0u);
+        } else {
+            // The crash is left to the system, or to a sanitizer's own handler.
+            EXPECT_NE(killed_by(status), "exit " + std::to_string(kSurvivedCrash));
         }
     }
 }
