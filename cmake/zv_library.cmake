@@ -5,6 +5,13 @@ function(zv_add_library name dir)
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   # entry.cpp holds a program's main function; it belongs to the executable, not the library.
   list(FILTER _srcs EXCLUDE REGEX "/entry\\.cpp$")
+  if(NOT _srcs)
+    # A subsystem with headers only so far.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE zv_warnings)

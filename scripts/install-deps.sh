@@ -16,6 +16,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libstb-dev libdw-dev
   libfreetype-dev fonts-dejavu-core
+  libvorbis-dev libogg-dev vorbis-tools
   xvfb xauth xdotool imagemagick python3
   # what SDL3 is built against (X11 video; ALSA, PulseAudio and PipeWire audio; udev; dbus)
   libx11-dev libxext-dev libxcursor-dev libxi-dev libxfixes-dev libxrandr-dev libxss-dev libxtst-dev

@@ -100,3 +100,9 @@ int32_t engine_write_file(const char* path, const void* buffer, int32_t count) {
 }
 
 }  // namespace zv
+
+namespace zv {
+
+void engine_set_last_error(int32_t code) { g_engine_file.last_error = code; }
+
+}  // namespace zv

@@ -24,6 +24,8 @@ int32_t engine_file_size(const char* path);    // bytes of a regular file, else 
 void* engine_load_file(const char* path, int32_t* out_size);
 // The code recorded by the last engine_load_file; 0 before the first.
 int32_t engine_last_error();
+// Other engine layers (fonts) report their codes through the same value.
+void engine_set_last_error(int32_t code);
 
 // kFileOk when `count` bytes were read from `offset`, kFileShortRead when fewer,
 // kFileOpenFailed when the file did not open.

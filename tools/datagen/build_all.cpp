@@ -18,6 +18,9 @@ const std::vector<Generator>& generators() {
         {"fonts", build_fonts, validate_fonts},
         {"films", build_films, validate_films},
         {"menu background", build_menu_background, validate_menu_background},
+        {"sounds", build_sounds, validate_sounds},
+        {"engine tables", build_engine_tables, validate_engine_tables},
+        {"music", build_music, validate_music},
     };
     return list;
 }

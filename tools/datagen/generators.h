@@ -37,6 +37,12 @@ void build_films(DataTree& tree);
 void validate_films(const std::filesystem::path& root, Problems& problems);
 void build_menu_background(DataTree& tree);
 void validate_menu_background(const std::filesystem::path& root, Problems& problems);
+void build_sounds(DataTree& tree);
+void validate_sounds(const std::filesystem::path& root, Problems& problems);
+void build_engine_tables(DataTree& tree);
+void validate_engine_tables(const std::filesystem::path& root, Problems& problems);
+void build_music(DataTree& tree);
+void validate_music(const std::filesystem::path& root, Problems& problems);
 
 // Every generator, in build order.
 const std::vector<Generator>& generators();
