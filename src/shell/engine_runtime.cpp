@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "display/display.h"
+#include "engine/draw2d.h"
 #include "platform/exit_handlers.h"
 #include "platform/pool.h"
 
@@ -27,6 +28,8 @@ void engine_runtime_start() {
         g_runtime.initialised = true;
         exit_handlers_reset();
     }
+    engine2d_init();
+    sprite_pool_init();
     display_mode_from_index(0);
 }
 

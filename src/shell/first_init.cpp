@@ -2,12 +2,15 @@
 
 #include <SDL3/SDL.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "display/display.h"
 #include "engine/band_table.h"
+#include "engine/font.h"
+#include "engine/system_graphics.h"
 #include "engine/frame_buffer.h"
 #include "platform/data_file.h"
 #include "platform/fatal.h"
@@ -25,6 +28,8 @@ constexpr double kVersion = 6.56;
 struct FirstInitState {
     int32_t main_pool = -1;
     const char* error_text = nullptr;
+    bool error = false;
+    std::array<int32_t, kMenuFontCount> menu_fonts{};
 };
 
 FirstInitState g_init;
@@ -49,6 +54,37 @@ void check_data_set() {
 }
 
 bool set_mode(int32_t index) { return display_mode_from_index(index) && display_set_mode() == 1; }
+
+constexpr const char* kMenuFontFiles[kMenuFontCount] = {
+    "quorvath\\data\\red_dark.lft", "quorvath\\data\\red_lite.lft", "quorvath\\data\\bluedark.lft",
+    "quorvath\\data\\bluelite.lft", "quorvath\\data\\red_grey.lft", "quorvath\\data\\bluegrey.lft",
+    "fonts\\mini.lft",                "fonts\\small.lft",
+};
+
+void load_system_graphics() {
+    switch (system_graphics_load()) {
+    case SystemLoad::kOk:
+        return;
+    case SystemLoad::kMissingSysgfx:
+        fatal_exit(1, "Error while loading N_SYSGFX.PIC\n");
+    case SystemLoad::kMissingSysg2:
+        fatal_exit(1, "Error while loading N_SYSG_2.PIC\n");
+    case SystemLoad::kMissingPalette:
+        fatal_exit(1, "Error while loading SYS.COL\n");
+    }
+}
+
+void load_menu_fonts() {
+    for (int32_t i = 0; i < kMenuFontCount; ++i) {
+        const int32_t handle = font_load(kMenuFontFiles[i], 0);
+        g_init.menu_fonts[static_cast<size_t>(i)] = handle;
+        if (handle == -1) {
+            g_init.error = true;
+            fatal_exit(-1, "Could not get a font handle (%d).\n", i);
+        }
+        font_slot(handle)->proportional = 1;
+    }
+}
 
 void build_band() {
     uint8_t* table = static_cast<uint8_t*>(pool_alloc(g_init.main_pool, kBandTableBytes));
@@ -90,12 +126,20 @@ void game_first_init() {
     log_set_to_file(true);
     log_line("Zentravo version %.2f initiated\n", kVersion);
 
+    load_system_graphics();
+    load_menu_fonts();
+    system_sprites_cut();
     build_band();
     joystick_init();
     game_flow_request_frontend();
 }
 
+int32_t menu_font(int32_t index) {
+    return index >= 0 && index < kMenuFontCount ? g_init.menu_fonts[static_cast<size_t>(index)] : -1;
+}
+
 void game_end_cleanup() {
+    system_sprites_free();
     log_line("Zentravo has been shutdown normaly. Average framerate:%d\n", game_flow_average_framerate());
     log_close();
     if (g_init.main_pool >= 0) {

@@ -15,7 +15,7 @@ protected:
 };
 
 TEST_F(HarnessRun, EndTickStopsTheRunAndReportsItsCounts) {
-    const test::ScenarioRun run = session_.run(test::minimal_data_dir(), "100 end\n");
+    const test::ScenarioRun run = session_.run(test::generated_data_dir(), "100 end\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.trace.rfind("# zentravo-harness 1\n", 0), 0u);
     ASSERT_FALSE(run.frames.empty());
@@ -33,8 +33,8 @@ TEST_F(HarnessRun, EndTickStopsTheRunAndReportsItsCounts) {
 
 TEST_F(HarnessRun, SameScenarioGivesTheSameTraceAndImages) {
     const std::string scenario = "5 image\n40 press A\n41 release A\n60 image\n80 end\n";
-    const test::ScenarioRun first = session_.run(test::minimal_data_dir(), scenario);
-    const test::ScenarioRun second = session_.run(test::minimal_data_dir(), scenario);
+    const test::ScenarioRun first = session_.run(test::generated_data_dir(), scenario);
+    const test::ScenarioRun second = session_.run(test::generated_data_dir(), scenario);
     ASSERT_EQ(first.status, 0) << first.err;
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(first.trace, second.trace);
@@ -50,7 +50,7 @@ TEST_F(HarnessRun, SameScenarioGivesTheSameTraceAndImages) {
 }
 
 TEST_F(HarnessRun, TwoImagesAtOneTickAreConsecutiveFrames) {
-    const test::ScenarioRun run = session_.run(test::minimal_data_dir(), "10 image\n10 image\n30 end\n");
+    const test::ScenarioRun run = session_.run(test::generated_data_dir(), "10 image\n10 image\n30 end\n");
     ASSERT_EQ(run.status, 0) << run.err;
     long first = -1;
     for (const test::TraceFrame& f : run.frames) {
@@ -86,7 +86,7 @@ TEST_F(HarnessRun, ScenarioErrorsStopWithStatusTwo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
-        const test::ScenarioRun run = session_.run(test::minimal_data_dir(), c.scenario);
+        const test::ScenarioRun run = session_.run(test::generated_data_dir(), c.scenario);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_TRUE(run.frames.empty()) << "nothing runs after a scenario error";
@@ -96,7 +96,7 @@ TEST_F(HarnessRun, ScenarioErrorsStopWithStatusTwo) {
 // Escape from the scenario reaches the game through the input layer and quits it the normal way:
 // one shutdown line, no harness summary.
 TEST_F(HarnessRun, EscapeQuitsThroughTheNormalShutdown) {
-    const test::ScenarioRun run = session_.run(test::minimal_data_dir(), "10 press ESCAPE\n11 release ESCAPE\n200 end\n");
+    const test::ScenarioRun run = session_.run(test::generated_data_dir(), "10 press ESCAPE\n11 release ESCAPE\n200 end\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.find("ticks"), std::string::npos) << run.out;
     const std::string log = test::read_file_bytes(run.work_dir / "Default.fil");

@@ -2,7 +2,10 @@
 
 #include <signal.h>
 
+#include <filesystem>
+
 #include "support/game_process.h"
+#include "support/scenario.h"
 #include "support/temp_dir.h"
 
 namespace zv {
@@ -22,13 +25,53 @@ TEST(Startup, WithoutADataSetExitsWithStatusOneAndSaysWhy) {
     EXPECT_NE(game.out().find("Orka 2 Development System, Compilation 0.91.0"), std::string::npos);
 }
 
-// The probe file is found in any letter case; the game then runs until asked to stop, and a quit
-// from outside ends it cleanly without the menus' shutdown line.
-TEST(Startup, LowerCaseDataSetPassesTheCheckAndQuitEndsCleanly) {
+// The probe file is found in any letter case; start-up then goes on to the system pictures.
+TEST(Startup, LowerCaseProbeFilePassesTheCheck) {
     test::TempDir dir;
-    dir.write("LEVELS/japan/japan.col", "x");
+    dir.write("LEVELS/japan/japan.col", std::string(776, '\0'));
     test::GameProcess game(dir.path());
-    const auto log = dir.path() / "Default.fil";
+    const auto status = game.wait(20s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 1);
+    EXPECT_NE(test::read_file_bytes(dir.path() / "Default.fil").find("Error while loading N_SYSGFX.PIC\n"),
+              std::string::npos);
+}
+
+// Each missing start-up file stops the game with its own line and status.
+TEST(Startup, MissingSystemFilesStopWithTheirMessages) {
+    struct Case {
+        const char* remove;
+        const char* message;
+        int status;
+    };
+    const Case cases[] = {
+        {"n_Sysgfx.pic", "Error while loading N_SYSGFX.PIC\n", 1},
+        {"n_Sysg_2.pic", "Error while loading N_SYSG_2.PIC\n", 1},
+        {"SYS.COL", "Error while loading SYS.COL\n", 1},
+        {"quorvath/data/bluelite.lft", "Could not get a font handle (3).\n", 255},
+        {"FONTS/small.lft", "Could not get a font handle (7).\n", 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remove);
+        test::TempDir dir;
+        std::filesystem::copy(test::generated_data_dir(), dir.path() / "data", std::filesystem::copy_options::recursive);
+        ASSERT_TRUE(std::filesystem::remove(dir.path() / "data" / c.remove));
+        test::GameProcess game(dir.path() / "data");
+        const auto status = game.wait(20s);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, c.status);
+        EXPECT_NE(test::read_file_bytes(dir.path() / "data" / "Default.fil").find(c.message), std::string::npos);
+        EXPECT_NE(game.err().find(c.message), std::string::npos) << game.err();
+    }
+}
+
+// A quit from outside (window close, SIGTERM) ends the game cleanly without the menus' shutdown
+// line.
+TEST(Startup, QuitFromOutsideEndsCleanly) {
+    test::TempDir dir;
+    std::filesystem::copy(test::generated_data_dir(), dir.path() / "data", std::filesystem::copy_options::recursive);
+    test::GameProcess game(dir.path() / "data");
+    const auto log = dir.path() / "data" / "Default.fil";
     ASSERT_TRUE(test::eventually(
         [&] { return test::read_file_bytes(log).find("Zentravo version 6.56 initiated\n") != std::string::npos; },
         20s))

@@ -36,15 +36,7 @@ std::vector<TraceFrame> parse_trace(const std::string& text) {
     return frames;
 }
 
-std::filesystem::path minimal_data_dir() {
-    static TempDir dir;
-    static bool made = false;
-    if (!made) {
-        dir.write("LEVELS/japan/japan.col", std::string(8 + 768, '\0'));
-        made = true;
-    }
-    return dir.path();
-}
+std::filesystem::path generated_data_dir() { return std::filesystem::path(ZV_BUILD_DIR) / "data"; }
 
 ScenarioSession::ScenarioSession() {
     static int sessions = 0;

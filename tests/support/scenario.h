@@ -35,8 +35,8 @@ struct ScenarioRun {
 // Parses the frame lines of a trace; lines that are not frames are skipped.
 std::vector<TraceFrame> parse_trace(const std::string& text);
 
-// A data directory with only the file the start-up check needs.
-std::filesystem::path minimal_data_dir();
+// The data set this build generated (build tree's "data").
+std::filesystem::path generated_data_dir();
 
 // Runs the game under the harness in a temporary copy of data_dir. The copies live until the
 // ScenarioSession is destroyed.
