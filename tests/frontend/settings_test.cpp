@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "frontend/settings.h"
+#include "support/temp_dir.h"
+
+namespace zv {
+namespace {
+
+int32_t le32_at(const std::string& bytes, size_t at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) {
+        v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
+    }
+    return static_cast<int32_t>(v);
+}
+
+double f64_at(const std::string& bytes, size_t at) {
+    double d;
+    std::memcpy(&d, bytes.data() + at, 8);
+    return d;
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    test::TempDir dir_;
+    test::ScopedCwd cwd_{dir_.path()};
+};
+
+// The file is read back here byte by byte, independently of the decoder.
+TEST_F(SettingsTest, SavedFieldsSitAtTheirOffsets) {
+    SettingsBlock b;
+    settings_defaults(b);
+    b.track = 4;
+    b.cd_track = -1;
+    b.slot_car[7] = 10;
+    b.keys_2[7] = 0x99;
+    std::strcpy(b.name_2.data(), "ANNA");
+    b.best_times[6][kBestLap].times[4] = 123.25;
+    b.language = 3;
+    ASSERT_TRUE(settings_save(b));
+    const std::string file = test::read_file_bytes(dir_.path() / "zen_win.btz");
+    ASSERT_EQ(file.size(), 1431u);
+    EXPECT_EQ(le32_at(file, 0x000), 31);
+    EXPECT_EQ(le32_at(file, 0x0F3), 4);
+    EXPECT_EQ(le32_at(file, 0x0F7), -1);
+    EXPECT_EQ(le32_at(file, 0x01C + 7 * 4), 10);
+    EXPECT_EQ(static_cast<uint8_t>(file[0x187 + 7]), 0x99);
+    EXPECT_EQ(file.substr(0x0E4, 5), std::string("ANNA\0", 5));
+    EXPECT_EQ(file.substr(0x06C, 4), std::string("PL1\0", 4));
+    EXPECT_EQ(file.substr(0x19B, 3), std::string("G1\0", 3));
+    EXPECT_EQ(le32_at(file, 0x593), 3);
+    EXPECT_EQ(le32_at(file, 0x103), 3) << "screen size FULL";
+    // MOOSEJAW FALLS: TOTAL 145, 160, 165, 170, 175; LAP 48, 52, ...
+    EXPECT_EQ(f64_at(file, 0x1BF + 20), 145.0);
+    EXPECT_EQ(f64_at(file, 0x1BF + 20 + 8 * 4), 175.0);
+    EXPECT_EQ(f64_at(file, 0x1BF + 60 + 20 + 8), 52.0);
+    EXPECT_EQ(f64_at(file, 0x1BF + 13 * 60 + 20 + 8 * 4), 123.25);
+    EXPECT_EQ(file[0x1BF + 3], '\0') << "tags are three letters and a zero";
+
+    SettingsBlock loaded;
+    settings_load(loaded);
+    EXPECT_EQ(settings_encode(loaded), settings_encode(b));
+}
+
+TEST_F(SettingsTest, OtherVersionsAreIgnoredWhole) {
+    SettingsBlock b;
+    settings_defaults(b);
+    b.version = 30;
+    b.track = 5;
+    b.best_times[0][kBestTotal].times[0] = 1.0;
+    ASSERT_TRUE(settings_save(b));
+    SettingsBlock loaded;
+    settings_load(loaded);
+    EXPECT_EQ(loaded.track, 0);
+    EXPECT_EQ(loaded.best_times[0][kBestTotal].times[0], 145.0);
+
+    dir_.write("zen_win.btz", "short");
+    settings_load(loaded);
+    EXPECT_EQ(loaded.version, 31);
+}
+
+TEST_F(SettingsTest, OutOfRangeFieldsFallBackToTheirDefaults) {
+    struct Case {
+        const char* name;
+        int32_t at;
+        int32_t value;
+        int32_t SettingsBlock::*field;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"negative track", 0x0F3, -2, &SettingsBlock::track, 0},
+        {"language 9", 0x593, 9, &SettingsBlock::language, 5},
+        {"car count 50", 0x153, 50, &SettingsBlock::car_count, 1},
+        {"resolution 7", 0x10B, 7, &SettingsBlock::resolution, 0},
+        {"best track 12", 0x57F, 12, &SettingsBlock::best_track, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsBlock b;
+        settings_defaults(b);
+        SettingsBytes bytes = settings_encode(b);
+        for (int i = 0; i < 4; ++i) {
+            bytes[static_cast<size_t>(c.at + i)] = static_cast<uint8_t>(static_cast<uint32_t>(c.value) >> (8 * i));
+        }
+        dir_.write("zen_win.btz", std::string(bytes.begin(), bytes.end()));
+        SettingsBlock loaded;
+        settings_load(loaded);
+        EXPECT_EQ(loaded.*c.field, c.expected);
+    }
+    // Array fields and texts: a car id of 200, a grid position of 9, an unterminated name.
+    SettingsBlock b;
+    settings_defaults(b);
+    b.slot_car[3] = 200;
+    b.grid_order[2] = 9;
+    b.name_2.fill('X');
+    b.best_times[1][kBestLap].times[2] = -5.0;
+    const SettingsBytes bytes = settings_encode(b);
+    dir_.write("zen_win.btz", std::string(bytes.begin(), bytes.end()));
+    SettingsBlock loaded;
+    settings_load(loaded);
+    EXPECT_EQ(loaded.slot_car[3], 4);
+    EXPECT_EQ(loaded.grid_order[2], 2);
+    EXPECT_EQ(std::strlen(loaded.name_2.data()), 14u);
+    EXPECT_EQ(loaded.best_times[1][kBestLap].times[2], 39.0 + 5.0);
+}
+
+TEST_F(SettingsTest, FailedWriteLeavesThePreviousFile) {
+    SettingsBlock b;
+    settings_defaults(b);
+    b.track = 2;
+    ASSERT_TRUE(settings_save(b));
+    const std::string before = test::read_file_bytes(dir_.path() / "zen_win.btz");
+    // A directory where the temporary file would go makes the write fail.
+    std::filesystem::create_directory(dir_.path() / "zen_win.btz.tmp");
+    b.track = 6;
+    EXPECT_FALSE(settings_save(b));
+    EXPECT_EQ(test::read_file_bytes(dir_.path() / "zen_win.btz"), before);
+}
+
+TEST_F(SettingsTest, RestoreKeepsProgressAndLanguage) {
+    SettingsBlock b;
+    settings_defaults(b);
+    b.difficulty_unlocked = 2;
+    b.bonus_car = 1;
+    b.language = 1;
+    b.sfx_volume = 3;
+    std::strcpy(b.slot_name[0].data(), "BOB");
+    std::strcpy(b.name_2.data(), "EVE");
+    settings_restore(b);
+    EXPECT_EQ(b.difficulty_unlocked, 2);
+    EXPECT_EQ(b.bonus_car, 1);
+    EXPECT_EQ(b.language, 1);
+    EXPECT_EQ(b.sfx_volume, 10);
+    EXPECT_STREQ(b.slot_name[0].data(), "PL1");
+    EXPECT_STREQ(b.name_2.data(), "PL2");
+}
+
+TEST(SettingsCarList, UnlockedLevelsAndBonusCar) {
+    EXPECT_EQ(settings_car_list(0, 0, false), (std::vector<int32_t>{0, 2, 3, 4, 5, 7, 8}));
+    EXPECT_EQ(settings_car_list(1, 0, false), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 7, 8}));
+    EXPECT_EQ(settings_car_list(3, 1, false).size(), 11u);
+    EXPECT_EQ(settings_car_list(0, 0, true).size(), 11u);
+}
+
+TEST(SettingsCommit, RaceSetupFromTheMenus) {
+    SettingsBlock b;
+    settings_defaults(b);
+    b.car_choice_1 = 2;
+    b.screen_size = 1;
+    std::strcpy(b.name_2.data(), "TWO");
+    MenuCommit menu;
+    menu.game_mode = 2;  // time trial
+    menu.track_choice = 3;
+    menu.car_list = settings_car_list(0, 0, false);
+    settings_commit(b, menu);
+    EXPECT_EQ(b.car_count, 1);
+    EXPECT_EQ(b.track, 3);
+    EXPECT_EQ(b.slot_car[0], 3);
+    EXPECT_EQ(b.slot_car[1], 1);
+    EXPECT_STREQ(b.slot_name[1].data(), "BAN");
+    EXPECT_EQ(b.driver_kind[1], 1);
+    EXPECT_EQ(b.view_shrink, 2);
+
+    menu.split_screen = true;
+    settings_commit(b, menu);
+    EXPECT_EQ(b.car_count, 2);
+    EXPECT_STREQ(b.slot_name[1].data(), "TWO");
+    EXPECT_EQ(b.driver_kind[1], 0);
+
+    menu.game_mode = 0;  // championship always starts at the first track
+    settings_commit(b, menu);
+    EXPECT_EQ(b.track, 0);
+    EXPECT_EQ(b.car_count, 6);
+}
+
+}  // namespace
+}  // namespace zv
