@@ -17,6 +17,8 @@ PACKAGES=(
   libstb-dev libdw-dev
   libfreetype-dev fonts-dejavu-core
   libvorbis-dev libogg-dev vorbis-tools
+  # real sound files the audio readers are tested on
+  freepats alsa-utils sound-theme-freedesktop
   xvfb xauth xdotool imagemagick python3
   # what SDL3 is built against (X11 video; ALSA, PulseAudio and PipeWire audio; udev; dbus)
   libx11-dev libxext-dev libxcursor-dev libxi-dev libxfixes-dev libxrandr-dev libxss-dev libxtst-dev

@@ -9,7 +9,7 @@
 
 #include "display/display.h"
 #include "engine/band_table.h"
-#include "engine/font.h"
+#include "frontend/menu_fonts.h"
 #include "engine/system_graphics.h"
 #include "engine/frame_buffer.h"
 #include "platform/data_file.h"
@@ -29,7 +29,6 @@ struct FirstInitState {
     int32_t main_pool = -1;
     const char* error_text = nullptr;
     bool error = false;
-    std::array<int32_t, kMenuFontCount> menu_fonts{};
 };
 
 FirstInitState g_init;
@@ -55,12 +54,6 @@ void check_data_set() {
 
 bool set_mode(int32_t index) { return display_mode_from_index(index) && display_set_mode() == 1; }
 
-constexpr const char* kMenuFontFiles[kMenuFontCount] = {
-    "quorvath\\data\\red_dark.lft", "quorvath\\data\\red_lite.lft", "quorvath\\data\\bluedark.lft",
-    "quorvath\\data\\bluelite.lft", "quorvath\\data\\red_grey.lft", "quorvath\\data\\bluegrey.lft",
-    "fonts\\mini.lft",                "fonts\\small.lft",
-};
-
 void load_system_graphics() {
     switch (system_graphics_load()) {
     case SystemLoad::kOk:
@@ -75,14 +68,10 @@ void load_system_graphics() {
 }
 
 void load_menu_fonts() {
-    for (int32_t i = 0; i < kMenuFontCount; ++i) {
-        const int32_t handle = font_load(kMenuFontFiles[i], 0);
-        g_init.menu_fonts[static_cast<size_t>(i)] = handle;
-        if (handle == -1) {
-            g_init.error = true;
-            fatal_exit(-1, "Could not get a font handle (%d).\n", i);
-        }
-        font_slot(handle)->proportional = 1;
+    const int32_t failed = menu_fonts_load();
+    if (failed >= 0) {
+        g_init.error = true;
+        fatal_exit(-1, "Could not get a font handle (%d).\n", failed);
     }
 }
 
@@ -132,10 +121,6 @@ void game_first_init() {
     build_band();
     joystick_init();
     game_flow_request_frontend();
-}
-
-int32_t menu_font(int32_t index) {
-    return index >= 0 && index < kMenuFontCount ? g_init.menu_fonts[static_cast<size_t>(index)] : -1;
 }
 
 void game_end_cleanup() {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zv {
+
+// What a menu tick answers the game flow.
+enum MenuResult : int32_t { kMenuStay = 1, kMenuStartRace = 2, kMenuQuit = 3 };
+
+// The frontend inside the game flow: entry when the menus begin (false when they cannot start),
+// one tick per pass, exit after a race start or a quit.
+bool frontend_enter();
+int32_t frontend_tick();
+void frontend_exit();
+
+struct SettingsBlock;
+// The frontend's settings record.
+SettingsBlock& frontend_settings();
+
+}  // namespace zv

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/game_clock.h"
+#include "platform/race_session.h"
+#include "shell/game_flow.h"
+#include "shell/shell.h"
+
+namespace zv {
+namespace {
+
+// Recording doubles for every call the game flow makes.
+std::vector<std::string> g_log;
+int32_t g_menu_answer = 1;
+bool g_menus_start = true;
+int32_t g_frames_until_over = -1;
+
+void log_call(const char* name) { g_log.emplace_back(name); }
+
+const GameFlowCalls kRecording = {
+    [] { log_call("menus_start"); return g_menus_start; },
+    [] { log_call("menus_step"); return g_menu_answer; },
+    [] { log_call("menus_release"); },
+    [] { log_call("net_reset"); },
+    [] { log_call("stage1"); },
+    [] { log_call("stage2"); },
+    [] { log_call("stage3"); },
+    [] { log_call("release_race"); },
+    [] {},
+    [] {},
+    [] { return false; },
+    [] { log_call("keys"); },
+    [] { return false; },
+    [] {},
+    [](double) { log_call("countdown"); },
+    [](double) {},
+    [] {},
+    [](double) {
+        log_call("race_step");
+        if (g_frames_until_over > 0 && --g_frames_until_over == 0) {
+            race_flags().race_over = 1;
+        }
+    },
+    [] {},
+    [] {},
+    [] {},
+    [] {},
+    [] {},
+    [] {},
+    [] {},
+    [] {},
+    [] {},
+    [] {},
+    [] {},
+    [] { return false; },
+};
+
+class GameFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_log.clear();
+        g_menu_answer = 1;
+        g_menus_start = true;
+        g_frames_until_over = -1;
+        game_flow_reset();
+        game_flow_set_calls(&kRecording);
+        game_flow_request_frontend();
+        now_ = 0;
+    }
+    void TearDown() override { game_flow_set_calls(nullptr); }
+    // One step, 28 ms after the previous one.
+    void step() {
+        now_ += 28;
+        set_current_time(now_);
+        game_flow_step();
+    }
+    size_t count(const std::string& name) const {
+        size_t n = 0;
+        for (const std::string& s : g_log) {
+            n += s == name ? 1 : 0;
+        }
+        return n;
+    }
+    int32_t now_ = 0;
+};
+
+TEST_F(GameFlowTest, MenusLoadingStagesRaceAndBack) {
+    step();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"net_reset", "menus_start", "menus_step"}));
+    g_menu_answer = 2;
+    g_log.clear();
+    step();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"menus_step", "menus_release", "stage1"}));
+    EXPECT_EQ(race_flags().restarts_left, 3);
+    g_log.clear();
+    step();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"stage2"}));
+    g_log.clear();
+    g_frames_until_over = 3;
+    step();
+    EXPECT_EQ(g_log.front(), "stage3");
+    EXPECT_EQ(count("race_step"), 1u) << "the first frame runs in the step of stage 3";
+    EXPECT_EQ(game_flow_state().race_running, 1);
+    step();
+    step();
+    EXPECT_EQ(count("race_step"), 3u);
+    EXPECT_EQ(count("release_race"), 1u) << "race over ends the race in the same step";
+    EXPECT_EQ(game_flow_state().menus_requested, 1);
+    g_menu_answer = 1;
+    step();
+    EXPECT_EQ(count("menus_start"), 1u) << "counted again after the log was cleared";
+    EXPECT_EQ(game_flow_state().in_menus, 1);
+}
+
+TEST_F(GameFlowTest, RestartLoadsTheRaceAgainWithoutTheMenus) {
+    step();
+    g_menu_answer = 2;
+    step();
+    step();
+    race_flags().restart_requested = 1;
+    step();  // stage 3 clears a stale restart request
+    EXPECT_EQ(race_flags().restart_requested, 0);
+    EXPECT_EQ(game_flow_state().race_running, 1);
+    race_flags().restart_requested = 1;
+    race_flags().race_over = 1;
+    g_log.clear();
+    step();
+    EXPECT_EQ(count("release_race"), 1u);
+    EXPECT_EQ(game_flow_state().loading_stage, 1);
+    EXPECT_EQ(game_flow_state().menus_requested, 0);
+    race_flags().race_over = 0;
+    g_log.clear();
+    step();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"stage1"}));
+}
+
+TEST_F(GameFlowTest, QuitAndMenusThatCannotStartEndTheProgram) {
+    g_menu_answer = 3;
+    step();
+    EXPECT_EQ(shell_state(), kShellShuttingDown);
+    EXPECT_EQ(count("stage1"), 0u);
+}
+
+TEST_F(GameFlowTest, PausedLocalRaceDoesNotAdvance) {
+    step();
+    g_menu_answer = 2;
+    step();
+    step();
+    step();  // stage 3 and the first frame
+    race_flags().paused = 1;
+    const double race_time = race_clock().race_time;
+    g_log.clear();
+    step();
+    step();
+    EXPECT_EQ(count("race_step"), 0u);
+    EXPECT_EQ(count("keys"), 2u) << "the in-race keys still run";
+    EXPECT_EQ(race_clock().race_time, race_time);
+}
+
+}  // namespace
+}  // namespace zv
