@@ -19,8 +19,8 @@ std::string track_path(int n) {
     return name;
 }
 
-// The Ogg page checksum: CRC-32 with polynomial 0x04C11DB7, not reflected, starting at 0.
-uint32_t ogg_crc(const uint8_t* data, size_t size) {
+// The Ogg page checksum: CRC-32 with polynomial 0x04C11DB7, not reflected, starting from 0.
+uint32_t ogg_crc(uint32_t crc, const uint8_t* data, size_t size) {
     static const std::array<uint32_t, 256> table = [] {
         std::array<uint32_t, 256> t{};
         for (uint32_t i = 0; i < 256; ++i) {
@@ -32,7 +32,6 @@ uint32_t ogg_crc(const uint8_t* data, size_t size) {
         }
         return t;
     }();
-    uint32_t crc = 0;
     for (size_t i = 0; i < size; ++i) {
         crc = (crc << 8) ^ table[((crc >> 24) ^ data[i]) & 0xFF];
     }
@@ -73,9 +72,12 @@ std::string check_ogg(const Bytes& b, long expected_frames) {
         if (b.size() - pos < page_size) {
             return where + ": page runs past the end";
         }
-        Bytes page(b.begin() + static_cast<long>(pos), b.begin() + static_cast<long>(pos + page_size));
-        std::memset(&page[22], 0, 4);
-        if (ogg_crc(page.data(), page.size()) != le32(h + 22)) {
+        // The checksum covers the page with its own field read as zero.
+        const uint8_t zeros[4] = {0, 0, 0, 0};
+        uint32_t crc = ogg_crc(0, h, 22);
+        crc = ogg_crc(crc, zeros, 4);
+        crc = ogg_crc(crc, h + 26, page_size - 26);
+        if (crc != le32(h + 22)) {
             return where + ": checksum mismatch";
         }
         if (le32(h + 18) != sequence) {

@@ -16,6 +16,10 @@ namespace {
 
 using F = SampleFormat;
 
+// The game cuts every sample into 64 runs of (length - 1) / 64 for its loudness envelope; a
+// shorter sample would leave the runs empty.
+constexpr size_t kShortestSample = 65;
+
 struct PlannedSample {
     const char* dir;  // catalogue directory, '\' separated
     SoundId id;
@@ -144,7 +148,7 @@ void validate_dir(const std::filesystem::path& root, const std::string& dir, con
         }
     }
     std::sort(names.begin(), names.end());
-    std::map<int, SampleData> found;
+    std::map<int, std::pair<std::string, SampleData>> found;
     for (const std::string& name : names) {
         const std::string path = dir + "/" + name;
         if (!std::isdigit(static_cast<unsigned char>(name[0]))) {
@@ -162,9 +166,11 @@ void validate_dir(const std::filesystem::path& root, const std::string& dir, con
         std::string why;
         if (!read_sample(name, read_data_file(root, path), sample, why)) {
             problems.add(path + ": " + why);
-            continue;
+            sample.looped = true;  // reported once: not missing, not loopless as well
+        } else if (sample.values.size() < kShortestSample) {
+            problems.add(path + ": only " + std::to_string(sample.values.size()) + " samples");
         }
-        if (!found.emplace(number, std::move(sample)).second) {
+        if (!found.emplace(number, std::make_pair(name, std::move(sample))).second) {
             problems.add(path + ": a second file for sample " + std::to_string(number));
         }
     }
@@ -172,8 +178,12 @@ void validate_dir(const std::filesystem::path& root, const std::string& dir, con
         const auto it = found.find(id.number);
         if (it == found.end()) {
             problems.add(dir + ": sample " + std::to_string(id.number) + " missing");
-        } else if (id.loop && !it->second.looped) {
-            problems.add(dir + ": sample " + std::to_string(id.number) + " has no loop");
+            continue;
+        }
+        const auto& [name, sample] = it->second;
+        const bool raw = name.find(".RW8") != std::string::npos;  // raw data loops whole, unmarked
+        if (id.loop && !sample.looped && !raw) {
+            problems.add(dir + "/" + name + ": has no loop");
         }
     }
 }
