@@ -7,6 +7,7 @@
 
 #include "platform/data_file.h"
 #include "platform/engine_file.h"
+#include "platform/random.h"
 
 namespace zv {
 namespace {
@@ -384,6 +385,51 @@ void settings_commit(SettingsBlock& b, const MenuCommit& menu) {
     b.grid_order = {0, 1, 2, 3, 4, 5, 6, 7};
     b.reserved_58f = 0;
     b.network_role = menu.network_state;
+}
+
+RaceSetup race_setup_from_settings(const SettingsBlock& b, int32_t track_music_number,
+                                   int32_t music_track_count) {
+    RaceSetup setup;
+    setup.car_count = b.car_count;
+    int32_t local_players = 0;
+    bool network = false;
+    for (size_t i = 0; i < kGridSlots; ++i) {
+        RaceSlotSetup& slot = setup.slots[i];
+        slot.car = b.slot_car[i];
+        slot.gearbox = b.slot_gearbox[i];
+        slot.driver_kind = b.driver_kind[i];
+        slot.grid_position = b.grid_order[i];
+        slot.name = b.slot_name[i];
+        if (static_cast<int32_t>(i) < b.car_count) {
+            local_players += slot.driver_kind == 0 ? 1 : 0;
+            network = network || slot.driver_kind == 2;
+        }
+    }
+    const bool mirror = b.difficulty == 3;
+    for (size_t player = 0; player < 2; ++player) {
+        RaceSlotSetup& slot = setup.slots[player];
+        if (slot.driver_kind == 1) {
+            continue;
+        }
+        slot.controls = player == 0 ? b.controls_1 : b.controls_2;
+        slot.auto_acceleration = player == 0 ? b.auto_acc_1 : b.auto_acc_2;
+        slot.keys = player == 0 ? b.keys_1 : b.keys_2;
+        if (mirror) {
+            std::swap(slot.keys[0], slot.keys[1]);
+        }
+    }
+    setup.ghost_used = b.ghost_car != 0 && local_players <= 1 && !network;
+    if (b.cd_track == 0) {
+        setup.music_track = std::clamp(track_music_number, 1, std::max(music_track_count, 1));
+    } else if (b.cd_track < 0) {
+        setup.music_track = music_track_count > 0 ? 1 + zv_rand() % music_track_count : 1;
+    } else {
+        setup.music_track = b.cd_track;
+    }
+    setup.sfx_volume = b.sfx_volume * 10;
+    setup.music_volume = b.cd_music * 10;
+    setup.language = 5;
+    return setup;
 }
 
 const char* car_code(int32_t car) { return car >= 0 && car < kCarCount ? kCars[car].code : "???"; }

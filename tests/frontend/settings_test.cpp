@@ -196,5 +196,30 @@ TEST(SettingsCommit, RaceSetupFromTheMenus) {
     EXPECT_EQ(b.car_count, 6);
 }
 
+TEST(SettingsRaceSide, PlayersKeysGhostAndMusic) {
+    SettingsBlock b;
+    settings_defaults(b);
+    b.difficulty = 3;  // MIRROR exchanges the turn keys
+    b.controls_1 = 1;
+    b.cd_track = 0;
+    RaceSetup setup = race_setup_from_settings(b, 12, 8);
+    EXPECT_EQ(setup.slots[0].keys[0], 0xCD);
+    EXPECT_EQ(setup.slots[0].keys[1], 0xCB);
+    EXPECT_EQ(setup.slots[0].controls, 1);
+    EXPECT_EQ(setup.slots[1].keys[0], 0) << "a computer car has no keys";
+    EXPECT_TRUE(setup.ghost_used);
+    EXPECT_EQ(setup.music_track, 8) << "the track's music number is capped";
+    EXPECT_EQ(setup.sfx_volume, 100);
+    EXPECT_EQ(setup.language, 5);
+
+    b.car_count = 2;
+    b.driver_kind[1] = 0;  // split screen: two local players, no ghost
+    b.cd_track = 4;
+    setup = race_setup_from_settings(b, 3, 8);
+    EXPECT_FALSE(setup.ghost_used);
+    EXPECT_EQ(setup.music_track, 4);
+    EXPECT_EQ(setup.slots[1].keys[2], 0x21);
+}
+
 }  // namespace
 }  // namespace zv
