@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "audio/music_cd.h"
 #include "display/display.h"
 #include "engine/band_table.h"
 #include "frontend/menu_fonts.h"
@@ -120,10 +121,15 @@ void game_first_init() {
     system_sprites_cut();
     build_band();
     joystick_init();
+    cd_open();
+    cd_set_volume(255);
+    cd_read_table_of_contents();
     game_flow_request_frontend();
 }
 
 void game_end_cleanup() {
+    cd_stop();
+    cd_close();
     system_sprites_free();
     log_line("Zentravo has been shutdown normaly. Average framerate:%d\n", game_flow_average_framerate());
     log_close();

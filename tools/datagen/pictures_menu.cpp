@@ -164,7 +164,7 @@ uint32_t hash(uint32_t x) {
 // A textured ground: the ramp with a little fixed noise.
 Shader ground(Ramp ramp, double base, double spread, uint32_t seed) {
     return [=](int32_t x, int32_t y) {
-        const double n = (hash(static_cast<uint32_t>(x * 73856093) ^ static_cast<uint32_t>(y * 19349663) ^ seed) % 1000) / 1000.0;
+        const double n = (hash(static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^ seed) % 1000) / 1000.0;
         return shade(ramp, base + 0.5 * spread * (n - 0.5), x, y);
     };
 }
