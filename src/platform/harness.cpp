@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/crc32.h"
 #include "platform/input.h"
 
 namespace zv {
@@ -56,20 +57,6 @@ constexpr KeyName kKeyNames[] = {
     {"UP", 0xC8},     {"LEFT", 0xCB},   {"RIGHT", 0xCD},  {"DOWN", 0xD0},
 };
 static_assert(std::size(kKeyNames) == 58);
-
-constexpr std::array<uint32_t, 256> make_crc_table() {
-    std::array<uint32_t, 256> table{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int k = 0; k < 8; ++k) {
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        }
-        table[i] = c;
-    }
-    return table;
-}
-
-constexpr std::array<uint32_t, 256> kCrcTable = make_crc_table();
 
 [[noreturn]] void harness_fail(const char* message, const char* argument) {
     std::fprintf(stderr, "harnais : %s %s\n", message, argument);
@@ -237,13 +224,6 @@ uint32_t image_crc(const uint8_t* src, int32_t pitch, int32_t width, int32_t hei
 
 }  // namespace
 
-uint32_t crc32_update(uint32_t crc, const uint8_t* data, size_t size) {
-    for (size_t i = 0; i < size; ++i) {
-        crc = kCrcTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    }
-    return crc;
-}
-
 int32_t harness_key_code(const char* name) {
     for (const KeyName& k : kKeyNames) {
         if (std::strcmp(k.name, name) == 0) {
@@ -301,7 +281,7 @@ void harness_capture_frame(const uint8_t* src, int32_t pitch, int32_t width, int
     width = std::max(width, 0);
     height = std::max(height, 0);
     const uint32_t picture = image_crc(src, pitch, width, height);
-    const uint32_t palette = crc32_update(0xFFFFFFFFu, g_harness.palette, 768) ^ 0xFFFFFFFFu;
+    const uint32_t palette = crc32_of(g_harness.palette, 768);
 
     HarnessRaceState race;
     if (g_harness.race_source != nullptr) {

@@ -45,7 +45,6 @@ void harness_set_race_source(HarnessRaceSource source);
 void harness_reset_for_tests();
 
 // Pure helpers, shared with the tests.
-uint32_t crc32_update(uint32_t crc, const uint8_t* data, size_t size);
 // Looks a scenario key name up; 0 for an unknown name.
 int32_t harness_key_code(const char* name);
 

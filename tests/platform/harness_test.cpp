@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/crc32.h"
 #include "platform/harness.h"
 #include "platform/input.h"
 #include "support/scenario.h"
@@ -100,12 +101,12 @@ TEST_F(HarnessTest, FrameImageAndChecksumsMatchAnIndependentReader) {
     EXPECT_EQ(width, 13);
     EXPECT_EQ(height, 7);
     EXPECT_EQ(crc, frames[0].image_crc);
-    EXPECT_EQ(crc32_update(0xFFFFFFFFu, palette, 768) ^ 0xFFFFFFFFu, frames[0].palette_crc);
+    EXPECT_EQ(crc32_of(palette, 768), frames[0].palette_crc);
 }
 
 TEST(HarnessCrc, StandardCheckValue) {
     const char* text = "123456789";
-    EXPECT_EQ(crc32_update(0xFFFFFFFFu, reinterpret_cast<const uint8_t*>(text), 9) ^ 0xFFFFFFFFu, 0xCBF43926u);
+    EXPECT_EQ(crc32_of(reinterpret_cast<const uint8_t*>(text), 9), 0xCBF43926u);
 }
 
 TEST(HarnessKeys, NamesAreExactAndCaseSensitive) {

@@ -1,36 +1,14 @@
 #include "datagen/data_tree.h"
 
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/crc32.h"
+
 namespace zv::datagen {
-namespace {
 
-constexpr std::array<uint32_t, 256> make_crc_table() {
-    std::array<uint32_t, 256> table{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int k = 0; k < 8; ++k) {
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        }
-        table[i] = c;
-    }
-    return table;
-}
-
-constexpr std::array<uint32_t, 256> kCrcTable = make_crc_table();
-
-}  // namespace
-
-uint32_t crc32(const uint8_t* data, size_t size) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) {
-        crc = kCrcTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    }
-    return crc ^ 0xFFFFFFFFu;
-}
+uint32_t crc32(const uint8_t* data, size_t size) { return zv::crc32_of(data, size); }
 
 void put_u16(Bytes& out, uint32_t value) {
     out.push_back(static_cast<uint8_t>(value));
