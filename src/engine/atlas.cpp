@@ -29,9 +29,13 @@ struct Page {
     std::vector<Shelf*> shelves;  // in order of starting row
 };
 
+void free_all_pages();
+
 struct AtlasState {
     std::vector<Page*> pages;                                 // most recent first
     std::array<std::vector<Shelf*>, kAtlasPageSize + 1> by_height;  // most recent first
+    // The pages outlive every caller; give them back when the program ends.
+    ~AtlasState() { free_all_pages(); }
 };
 
 AtlasState g_atlas;
@@ -164,7 +168,11 @@ void atlas_release(const uint8_t* pixel) {
     }
 }
 
-void atlas_reset() {
+void atlas_reset() { free_all_pages(); }
+
+namespace {
+
+void free_all_pages() {
     for (Page* page : g_atlas.pages) {
         for (Shelf* shelf : page->shelves) {
             delete shelf;
@@ -177,6 +185,8 @@ void atlas_reset() {
         list.clear();
     }
 }
+
+}  // namespace
 
 int32_t atlas_page_count() { return static_cast<int32_t>(g_atlas.pages.size()); }
 

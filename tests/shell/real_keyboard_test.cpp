@@ -7,6 +7,7 @@
 
 #include "platform/input.h"
 #include "shell/app_events.h"
+#include "support/leak_check.h"
 #include "support/xvfb.h"
 
 namespace zv {
@@ -15,6 +16,7 @@ namespace {
 // Keys typed on a real X server reach the input layer as set-1 codes, through SDL's x11 driver
 // and the shell's event translation.
 TEST(RealKeyboard, XdotoolKeysArriveAsSetOneCodes) {
+    const test::ForeignAllocations x11_libraries;
     test::Xvfb server;
     ASSERT_TRUE(server.ok()) << "Xvfb did not start";
     setenv("DISPLAY", server.display().c_str(), 1);
