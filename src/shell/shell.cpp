@@ -4,6 +4,8 @@
 #include <SDL3/SDL.h>
 #include <SDL3/SDL_main.h>
 
+#include <cstdio>
+
 #include "display/display.h"
 #include "platform/crash_report.h"
 #include "platform/game_clock.h"
@@ -54,6 +56,12 @@ void state_step() {
     }
 }
 
+// Start-up failures end the program with status 1 and say why, instead of vanishing.
+int startup_failed(const char* what) {
+    std::fprintf(stderr, "zentravo: %s: %s\n", what, SDL_GetError());
+    return 1;
+}
+
 void main_loop() {
     for (;;) {
         int32_t code;
@@ -80,20 +88,20 @@ int shell_main(int, char**) {
 
     SDL_SetMainReady();
     if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
-        return 0;
+        return startup_failed("cannot start the video system");
     }
     if (!app_events_register()) {
-        return 0;
+        return startup_failed("cannot register the application events");
     }
     clock_init();
     harness_active();  // a broken scenario stops the run before anything starts
     engine_runtime_start();
     display_set_window_host(&kWindowHost);
     if (display_open() == 0) {
-        return 0;
+        return startup_failed("cannot open the display");
     }
     if (input_init(kKeyRepeatDelay, kKeyRepeatInterval) == 0) {
-        return 0;
+        return startup_failed("cannot start the input devices");
     }
     g_shell.running = 1;
     main_loop();

@@ -85,3 +85,18 @@ TEST(Startup, QuitFromOutsideEndsCleanly) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(Startup, NoVideoSystemIsAnErrorWithAReason) {
+    test::TempDir dir;
+    test::GameProcess game(dir.path(), {{"SDL_VIDEO_DRIVER", "no-such-driver"}});
+    const auto status = game.wait(std::chrono::seconds(20));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 1);
+    EXPECT_NE(game.err().find("zentravo: cannot start the video system"), std::string::npos) << game.err();
+}
+
+}  // namespace
+}  // namespace zv
