@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include "display/display.h"
+#include "engine/data_layout.h"
 #include "engine/draw2d.h"
 #include "engine/font.h"
 #include "engine/frame_buffer.h"
+#include "engine/system_graphics.h"
 #include "frontend/frontend.h"
 #include "frontend/menu_fonts.h"
 #include "frontend/settings.h"
@@ -79,7 +81,12 @@ int32_t frontend_tick() {
     uint8_t* frame = game_frame();
     std::memset(frame, 0, static_cast<size_t>(kMenuWidth) * kMenuHeight);
     draw_set_destination(frame, kMenuWidth, kMenuWidth, kMenuHeight, 8);
-    draw_centred("ZENTRAVO", 1, 70);
+    if (const SpriteHandle* title = system_sprite(kSysTitle)) {
+        const PicRect& r = kSystemSprites[kSysTitle];
+        draw_sprite(title, (kMenuWidth - r.w) / 2 * 256, 48 * 256, nullptr);
+    } else {
+        draw_centred("ZENTRAVO", 1, 70);
+    }
     draw_centred("APPUYEZ SUR ECHAP POUR QUITTER", 6, 120);
     DisplaySurface* page = display_page(0);
     display_blit(frame, kMenuWidth, 0, 0, kMenuWidth, kMenuHeight, page, 0, 0);
