@@ -48,7 +48,7 @@ Xvfb::~Xvfb() {
 }
 
 int run_with_display(const std::string& display, const std::string& command) {
-    const std::string full = "DISPLAY=" + display + " " + command;
+    const std::string full = "export DISPLAY=" + display + "; " + command;
     const int status = std::system(full.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

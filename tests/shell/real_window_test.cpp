@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "support/game_process.h"
+#include "support/scenario.h"
+#include "support/temp_dir.h"
+#include "support/xvfb.h"
+
+namespace zv {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string window_geometry(const std::string& display) {
+    const std::string out = "/tmp/zv-geometry-" + std::to_string(::getpid());
+    test::run_with_display(display, "xdotool search --name '^Zentravo$' getwindowgeometry %@ > " + out + " 2>/dev/null");
+    const std::string text = test::read_file_bytes(out);
+    std::filesystem::remove(out);
+    return text;
+}
+
+// On a real X server the game opens full screen, Alt+Enter (Return released while Alt is held)
+// turns it into a 640 x 480 window at the top-left corner, and Escape quits the normal way.
+TEST(RealWindow, FullScreenToggleAndQuit) {
+    test::Xvfb server;
+    ASSERT_TRUE(server.ok());
+    test::TempDir dir;
+    std::filesystem::copy(test::generated_data_dir(), dir.path() / "data", std::filesystem::copy_options::recursive);
+    // The X client libraries keep allocations until exit; they are not ours to report.
+    test::GameProcess game(dir.path() / "data",
+                           {{"DISPLAY", server.display()}, {"SDL_VIDEO_DRIVER", "x11"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+    ASSERT_TRUE(test::eventually([&] { return window_geometry(server.display()).find("1024x768") != std::string::npos; },
+                                 20s))
+        << game.err();
+    // Focus the game's window, then type on the keyboard as a person would.
+    const std::string focus = "xdotool windowfocus --sync $(xdotool search --name '^Zentravo$' | head -n 1) ";
+    ASSERT_EQ(test::run_with_display(server.display(), focus + "keydown alt keydown Return keyup Return keyup alt"), 0);
+    ASSERT_TRUE(test::eventually([&] { return window_geometry(server.display()).find("640x480") != std::string::npos; },
+                                 10s));
+    EXPECT_NE(window_geometry(server.display()).find("Position: 0,0"), std::string::npos);
+
+    // Held across a frame: a press and release between two input updates cancel out.
+    ASSERT_EQ(test::run_with_display(server.display(), focus + "keydown Escape sleep 0.3 keyup Escape"), 0);
+    const auto status = game.wait(20s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0);
+    EXPECT_NE(test::read_file_bytes(dir.path() / "data" / "Default.fil").find("shutdown normaly"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zv
