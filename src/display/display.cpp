@@ -7,6 +7,7 @@
 
 #include "display/frame_convert.h"
 #include "display/presenter.h"
+#include "display/scene_capture.h"
 #include "platform/config.h"
 #include "platform/harness.h"
 
@@ -197,6 +198,7 @@ void present_frame() {
     const uint32_t* overlay = build_overlay();
     g_display.presenter->present(g_display.image, g_display.palette, overlay);
     g_display.snapshot_rect_count = 0;
+    scene_capture_close();
 }
 
 }  // namespace
@@ -328,6 +330,30 @@ int display_clear(DisplaySurface* surface) {
                     static_cast<size_t>(g_display.frame_width) * static_cast<size_t>(g_display.frame_height));
     }
     return 1;
+}
+
+bool display_snapshot_rect(const uint8_t* buffer, int32_t pitch, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    if (g_display.snapshot == nullptr || buffer == nullptr || g_display.snapshot_rect_count >= kMaxSnapshotRects) {
+        return false;
+    }
+    x1 = std::min(x1, g_display.frame_width - 1);
+    y1 = std::min(y1, g_display.frame_height - 1);
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    if (x1 < x0 || y1 < y0) {
+        return false;
+    }
+    const int32_t fw = g_display.frame_width;
+    for (int32_t y = y0; y <= y1; ++y) {
+        std::memcpy(g_display.snapshot + static_cast<size_t>(y) * fw + x0,
+                    buffer + static_cast<ptrdiff_t>(y) * pitch + x0, static_cast<size_t>(x1 - x0 + 1));
+    }
+    int32_t* rect = g_display.snapshot_rects[g_display.snapshot_rect_count++];
+    rect[0] = x0;
+    rect[1] = y0;
+    rect[2] = x1;
+    rect[3] = y1;
+    return true;
 }
 
 void display_toggle_gpu_scene() { g_display.gpu_scene_enabled = !g_display.gpu_scene_enabled; }

@@ -54,6 +54,10 @@ int display_blit(const uint8_t* src, int32_t src_pitch, int32_t src_x, int32_t s
 int display_show_page(DisplaySurface* surface);
 int display_clear(DisplaySurface* surface);
 void display_toggle_gpu_scene();
+// Copies the rectangle (inclusive, clipped to the frame) of `buffer` into the snapshot and adds it
+// to the frame's snapshot rectangles; false without a snapshot, after four rectangles, or when
+// nothing of it is left (the scene capture's mark_scene_rect builds on it).
+bool display_snapshot_rect(const uint8_t* buffer, int32_t pitch, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 // Sets the requested mode from the mode table: 0 = 320 x 200, 1 = 640 x 480, 2 = 800 x 600.
 bool display_mode_from_index(int32_t index);
 bool display_gpu_scene_enabled();

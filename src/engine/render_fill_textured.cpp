@@ -1,0 +1,247 @@
+#include "engine/render_fill_textured.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace zv {
+namespace {
+
+// Pixel (c, r) is covered when its centre (c + 0.5, r + 0.5) lies inside the triangle, left and
+// top edges included. Corners are in 1/256 pixel, u and v in texels, z in depth units.
+struct Corner {
+    int32_t x;
+    int32_t y;
+    double u;
+    double v;
+    double z;
+};
+
+constexpr int32_t kRunLength = 16;
+
+uint32_t to_fixed(double texels) {
+    const double v = std::clamp(texels * 65536.0, -4.0e18, 4.0e18);
+    return static_cast<uint32_t>(static_cast<int64_t>(std::floor(v)));
+}
+
+int64_t to_step(double v) { return static_cast<int64_t>(std::clamp(v, -1.0e9, 1.0e9)); }
+
+template <bool kTable>
+inline void texture_span(uint8_t* out, int32_t count, uint32_t u, uint32_t v, int32_t du, int32_t dv,
+                         const uint8_t* texture, const uint8_t* table) {
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t texel = texture[((v >> 8) & 0xFF00u) | ((u >> 16) & 0xFFu)];
+        if constexpr (kTable) {
+            out[i] = table[texel * 256 + out[i]];
+        } else {
+            out[i] = texel;
+        }
+        u += static_cast<uint32_t>(du);
+        v += static_cast<uint32_t>(dv);
+    }
+}
+
+void sort_by_y(Corner& a, Corner& b, Corner& c) {
+    if (b.y < a.y) {
+        std::swap(a, b);
+    }
+    if (c.y < b.y) {
+        std::swap(b, c);
+    }
+    if (b.y < a.y) {
+        std::swap(a, b);
+    }
+}
+
+struct Gradient {
+    double dx;  // per pixel
+    double dy;
+};
+
+// Gradient of a value over the triangle's plane; the mapping is linear, so one pair serves every
+// row. area is twice the signed area in square 1/256 pixels.
+Gradient plane_gradient(const Corner& a, const Corner& b, const Corner& c, double va, double vb, double vc,
+                        double area) {
+    const double bx = b.x - a.x, by = b.y - a.y, cx = c.x - a.x, cy = c.y - a.y;
+    return Gradient{((vb - va) * cy - (vc - va) * by) / area * 256.0, ((vc - va) * bx - (vb - va) * cx) / area * 256.0};
+}
+
+// An edge's x at the centre line of successive rows, in 1/65536 pixel.
+struct EdgeWalk {
+    int64_t x = 0;
+    int64_t step = 0;
+    EdgeWalk(const Corner& p, const Corner& q, int64_t row) {
+        if (q.y == p.y) {
+            return;
+        }
+        const double slope = static_cast<double>(q.x - p.x) / (q.y - p.y);
+        x = to_step((p.x + slope * static_cast<double>(row * 256 + 128 - p.y)) * 256.0);
+        step = to_step(slope * 65536.0);
+    }
+};
+
+// Calls span(row, first column, end column, row centre in 1/256 pixel) for every non-empty
+// clipped span of a triangle sorted by y.
+template <typename Span>
+void walk_triangle(const RenderSurface& s, const Corner& a, const Corner& b, const Corner& c, Span span) {
+    // Rows whose centre r * 256 + 128 lies in [a.y, c.y).
+    const int64_t first = std::max<int64_t>((static_cast<int64_t>(a.y) + 127) >> 8, s.top);
+    const int64_t end = std::min<int64_t>((static_cast<int64_t>(c.y) + 127) >> 8, s.bottom);
+    if (first >= end) {
+        return;
+    }
+    const int64_t split = (static_cast<int64_t>(b.y) + 127) >> 8;  // first row with its centre below b
+    EdgeWalk long_edge(a, c, first);
+    EdgeWalk upper(a, b, first);
+    EdgeWalk lower(b, c, std::max(first, split));
+    for (int64_t row = first; row < end; ++row) {
+        EdgeWalk& short_edge = row < split ? upper : lower;
+        const int64_t x1 = long_edge.x;
+        const int64_t x2 = short_edge.x;
+        long_edge.x += long_edge.step;
+        short_edge.x += short_edge.step;
+        const int64_t from = std::max<int64_t>((std::min(x1, x2) + 32767) >> 16, s.left);
+        const int64_t to = std::min<int64_t>((std::max(x1, x2) + 32767) >> 16, s.right);
+        if (from < to) {
+            span(static_cast<int32_t>(row), static_cast<int32_t>(from), static_cast<int32_t>(to),
+                 static_cast<int64_t>(row) * 256 + 128);
+        }
+    }
+}
+
+double doubled_area(const Corner& a, const Corner& b, const Corner& c) {
+    return static_cast<double>(b.x - a.x) * (c.y - a.y) - static_cast<double>(c.x - a.x) * (b.y - a.y);
+}
+
+template <bool kTable>
+void affine_triangle(const RenderSurface& s, Corner a, Corner b, Corner c, const uint8_t* texture,
+                     const uint8_t* table) {
+    sort_by_y(a, b, c);
+    const double area = doubled_area(a, b, c);
+    if (area == 0.0) {
+        return;
+    }
+    const Gradient gu = plane_gradient(a, b, c, a.u, b.u, c.u, area);
+    const Gradient gv = plane_gradient(a, b, c, a.v, b.v, c.v, area);
+    // Everything per row in 16.16 texels.
+    const int64_t gux = to_step(gu.dx * 65536.0), guy = to_step(gu.dy * 65536.0);
+    const int64_t gvx = to_step(gv.dx * 65536.0), gvy = to_step(gv.dy * 65536.0);
+    const int64_t ua = static_cast<int64_t>(to_fixed(a.u)), va = static_cast<int64_t>(to_fixed(a.v));
+    walk_triangle(s, a, b, c, [&](int32_t row, int32_t from, int32_t to, int64_t y) {
+        const int64_t dx = static_cast<int64_t>(from) * 256 + 128 - a.x;
+        const int64_t dy = y - a.y;
+        const auto u = static_cast<uint32_t>(ua + ((gux * dx + guy * dy) >> 8));
+        const auto v = static_cast<uint32_t>(va + ((gvx * dx + gvy * dy) >> 8));
+        texture_span<kTable>(s.pixels + static_cast<ptrdiff_t>(row) * s.pitch + from, to - from, u, v,
+                             static_cast<int32_t>(gux), static_cast<int32_t>(gvx), texture, table);
+    });
+}
+
+template <bool kTable>
+void perspective_triangle(const RenderSurface& s, Corner a, Corner b, Corner c, const uint8_t* texture,
+                          const uint8_t* table) {
+    sort_by_y(a, b, c);
+    const double area = doubled_area(a, b, c);
+    if (area == 0.0) {
+        return;
+    }
+    // u / z, v / z and 1 / z are linear on the screen.
+    const double qa = 1.0 / a.z, qb = 1.0 / b.z, qc = 1.0 / c.z;
+    const Gradient gq = plane_gradient(a, b, c, qa, qb, qc, area);
+    const Gradient gs = plane_gradient(a, b, c, a.u * qa, b.u * qb, c.u * qc, area);
+    const Gradient gt = plane_gradient(a, b, c, a.v * qa, b.v * qb, c.v * qc, area);
+    const double q_floor = std::min({qa, qb, qc}) * 0.5;
+    walk_triangle(s, a, b, c, [&](int32_t row, int32_t from, int32_t to, int64_t y) {
+        const double dx = (static_cast<double>(from) * 256 + 128 - a.x) / 256.0;
+        const double dy = static_cast<double>(y - a.y) / 256.0;
+        double q = qa + gq.dx * dx + gq.dy * dy;
+        double su = a.u * qa + gs.dx * dx + gs.dy * dy;
+        double sv = a.v * qa + gt.dx * dx + gt.dy * dy;
+        const double r0 = 1.0 / std::max(q, q_floor);
+        double u0 = su * r0;
+        double v0 = sv * r0;
+        uint8_t* out = s.pixels + static_cast<ptrdiff_t>(row) * s.pitch + from;
+        int32_t left = to - from;
+        int32_t run = (left - 1) % kRunLength + 1;
+        while (left > 0) {
+            q += gq.dx * run;
+            su += gs.dx * run;
+            sv += gt.dx * run;
+            const double r1 = 1.0 / std::max(q, q_floor);
+            const double u1 = su * r1;
+            const double v1 = sv * r1;
+            const auto du = static_cast<int32_t>(to_step((u1 - u0) / run * 65536.0));
+            const auto dv = static_cast<int32_t>(to_step((v1 - v0) / run * 65536.0));
+            texture_span<kTable>(out, run, to_fixed(u0), to_fixed(v0), du, dv, texture, table);
+            out += run;
+            left -= run;
+            u0 = u1;
+            v0 = v1;
+            run = kRunLength;
+        }
+    });
+}
+
+Corner corner(int64_t x, int64_t y, int32_t u, int32_t v, int32_t z = 1) {
+    constexpr int64_t kFar = int64_t{1} << 30;
+    return Corner{static_cast<int32_t>(std::clamp(x, -kFar, kFar)), static_cast<int32_t>(std::clamp(y, -kFar, kFar)),
+                  u / 256.0, v / 256.0, std::max(z, 1) * 1.0};
+}
+
+void affine(const RenderSurface& s, const Corner& a, const Corner& b, const Corner& c, const uint8_t* texture,
+            const uint8_t* table) {
+    if (table != nullptr) {
+        affine_triangle<true>(s, a, b, c, texture, table);
+    } else {
+        affine_triangle<false>(s, a, b, c, texture, nullptr);
+    }
+}
+
+}  // namespace
+
+void fill_affine_triangle(const RenderSurface& s, const CmdAffine& cmd, const uint8_t* table) {
+    if (cmd.texture == nullptr || cmd.uv == nullptr) {
+        return;
+    }
+    const int32_t* uv = cmd.uv;
+    affine(s, corner(cmd.xa, cmd.ya, uv[0], uv[1]), corner(cmd.xb, cmd.yb, uv[2], uv[3]),
+           corner(cmd.xc, cmd.yc, uv[4], uv[5]), cmd.texture, table);
+}
+
+void fill_perspective_triangle(const RenderSurface& s, const CmdPerspective& cmd, const uint8_t* table) {
+    if (cmd.texture == nullptr) {
+        return;
+    }
+    const Corner a = corner(cmd.xa, cmd.ya, cmd.ua, cmd.va, cmd.za);
+    const Corner b = corner(cmd.xb, cmd.yb, cmd.ub, cmd.vb, cmd.zb);
+    const Corner c = corner(cmd.xc, cmd.yc, cmd.uc, cmd.vc, cmd.zc);
+    if (table != nullptr) {
+        perspective_triangle<true>(s, a, b, c, cmd.texture, table);
+    } else {
+        perspective_triangle<false>(s, a, b, c, cmd.texture, nullptr);
+    }
+}
+
+void draw_billboard(const RenderSurface& s, const CmdBillboard& cmd) {
+    if (cmd.sprite == nullptr || cmd.matrix == nullptr || cmd.sprite->texture == nullptr) {
+        return;
+    }
+    const BillboardSprite& sp = *cmd.sprite;
+    const BillboardMatrix& m = *cmd.matrix;
+    const int64_t w = static_cast<int64_t>(sp.right) - sp.left;
+    const int64_t h = static_cast<int64_t>(sp.bottom) - sp.top;
+    // Every product is shifted on its own.
+    auto mul = [](int64_t a, int64_t b) { return (a * b) >> 16; };
+    const int64_t left = cmd.x + mul(m.x_per_u, -sp.half_width) + mul(m.x_per_v, -sp.half_height);
+    const int64_t top = cmd.y + mul(m.y_per_u, -sp.half_width) + mul(m.y_per_v, -sp.half_height);
+    const int64_t ux = mul(m.x_per_u, w), uy = mul(m.y_per_u, w);
+    const int64_t vx = mul(m.x_per_v, h), vy = mul(m.y_per_v, h);
+    const Corner tl = corner(left, top, sp.left, sp.top);
+    const Corner tr = corner(left + ux, top + uy, sp.right, sp.top);
+    const Corner bl = corner(left + vx, top + vy, sp.left, sp.bottom);
+    const Corner br = corner(left + ux + vx, top + uy + vy, sp.right, sp.bottom);
+    affine(s, tl, tr, bl, sp.texture, sp.table);
+    affine(s, tr, bl, br, sp.texture, sp.table);
+}
+
+}  // namespace zv
