@@ -38,13 +38,17 @@ TEST(RealWindow, FullScreenToggleAndQuit) {
         << game.err();
     // Focus the game's window, then type on the keyboard as a person would.
     const std::string focus = "xdotool windowfocus --sync $(xdotool search --name '^Zentravo$' | head -n 1) ";
-    ASSERT_EQ(test::run_with_display(server.display(), focus + "keydown alt keydown Return keyup Return keyup alt"), 0);
+    // The window may take a moment to accept the focus after it first appears.
+    auto type = [&](const std::string& keys) {
+        return test::eventually([&] { return test::run_with_display(server.display(), focus + keys) == 0; }, 10s);
+    };
+    ASSERT_TRUE(type("keydown alt keydown Return keyup Return keyup alt"));
     ASSERT_TRUE(test::eventually([&] { return window_geometry(server.display()).find("640x480") != std::string::npos; },
                                  10s));
     EXPECT_NE(window_geometry(server.display()).find("Position: 0,0"), std::string::npos);
 
     // Held across a frame: a press and release between two input updates cancel out.
-    ASSERT_EQ(test::run_with_display(server.display(), focus + "keydown Escape sleep 0.3 keyup Escape"), 0);
+    ASSERT_TRUE(type("keydown Escape sleep 0.3 keyup Escape"));
     const auto status = game.wait(20s);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 0);

@@ -4,40 +4,44 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <thread>
 
 namespace zv::test {
 
 Xvfb::Xvfb() {
-    const int number = 90 + static_cast<int>(getpid() % 400);
-    display_ = ":" + std::to_string(number);
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    // Xvfb picks a free display number itself and tells it through the pipe, so parallel tests
+    // never share a server.
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return;
+    }
     const pid_t pid = fork();
     if (pid == 0) {
         setpgid(0, 0);
-        execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
                static_cast<char*>(nullptr));
         _exit(127);
     }
+    close(fds[1]);
     if (pid < 0) {
+        close(fds[0]);
         return;
     }
-    for (int i = 0; i < 200; ++i) {
-        if (std::filesystem::exists(socket)) {
-            pid_ = pid;
-            return;
-        }
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') {
+        number += c;
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    close(fds[0]);
+    if (number.empty()) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return;
+    }
+    display_ = ":" + number;
+    pid_ = pid;
 }
 
 Xvfb::~Xvfb() {
