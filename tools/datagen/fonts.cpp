@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <stdexcept>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -120,11 +121,12 @@ void build_fonts(DataTree& tree) {
     }
     // Read whole by the race loader and never drawn: a tagged copy of a font.
     const Bytes* small = tree.find(kKalderonSource);
-    Bytes kalderon(8 + small->size(), 0);
-    const char header[8] = {'Z', 'V', 'F', 'N', 'T', 0, 1, 0};
-    std::copy(header, header + 8, kalderon.begin());
-    std::copy(small->begin(), small->end(), kalderon.begin() + 8);
-    tree.add(kKalderonPath, kalderon);
+    if (small == nullptr) {
+        throw std::logic_error("KALDERON.FNT needs FONTS/small.lft first");
+    }
+    Bytes kalderon = {'Z', 'V', 'F', 'N', 'T', 0, 1, 0};
+    kalderon.insert(kalderon.end(), small->begin(), small->end());
+    tree.add(kKalderonPath, std::move(kalderon));
 }
 
 void validate_fonts(const std::filesystem::path& root, Problems& problems) {
