@@ -20,11 +20,11 @@ struct OutputState {
 OutputState g_output;
 
 SDL_AudioSpec spec_of(const OutputFormat& f) {
-    SDL_AudioSpec spec{};
-    spec.format = f.bits == 16 ? SDL_AUDIO_S16 : SDL_AUDIO_U8;
-    spec.channels = f.channels;
-    spec.freq = f.rate;
-    return spec;
+    SDL_AudioSpec stream_format{};
+    stream_format.format = f.bits == 16 ? SDL_AUDIO_S16 : SDL_AUDIO_U8;
+    stream_format.channels = f.channels;
+    stream_format.freq = f.rate;
+    return stream_format;
 }
 
 void set_format(const OutputFormat& f, int32_t queue_chunks) {
@@ -46,9 +46,9 @@ bool output_open(int32_t queue_chunks) {
         return false;
     }
     for (const OutputFormat& f : kOutputFormats) {
-        const SDL_AudioSpec spec = spec_of(f);
+        const SDL_AudioSpec stream_format = spec_of(f);
         SDL_AudioStream* stream =
-            SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec, nullptr, nullptr);
+            SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &stream_format, nullptr, nullptr);
         if (stream == nullptr) {
             continue;
         }

@@ -113,15 +113,15 @@ void stop_source() {
 }
 
 bool start_stream(const MusicSource& source) {
-    SDL_AudioSpec spec{};
-    spec.format = SDL_AUDIO_S16;
-    spec.channels = source.channels;
-    spec.freq = g_music.rate;
+    SDL_AudioSpec stream_format{};
+    stream_format.format = SDL_AUDIO_S16;
+    stream_format.channels = source.channels;
+    stream_format.freq = g_music.rate;
     if (g_music.stream == nullptr) {
         if (!audio_device_start()) {
             return false;
         }
-        g_music.stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec, feed_stream, &g_music.source);
+        g_music.stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &stream_format, feed_stream, &g_music.source);
         if (g_music.stream == nullptr) {
             return false;
         }
@@ -131,7 +131,7 @@ bool start_stream(const MusicSource& source) {
     }
     SDL_LockAudioStream(g_music.stream);
     SDL_ClearAudioStream(g_music.stream);
-    const bool ok = SDL_SetAudioStreamFormat(g_music.stream, &spec, nullptr);
+    const bool ok = SDL_SetAudioStreamFormat(g_music.stream, &stream_format, nullptr);
     if (ok) {
         g_music.source = source;
     }
