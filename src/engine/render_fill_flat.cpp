@@ -13,18 +13,6 @@ struct Point {
     int64_t y;
 };
 
-void sort_by_y(Point& a, Point& b, Point& c) {
-    if (b.y < a.y) {
-        std::swap(a, b);
-    }
-    if (c.y < b.y) {
-        std::swap(b, c);
-    }
-    if (b.y < a.y) {
-        std::swap(a, b);
-    }
-}
-
 // Flat edges step in 16.16 by (dx +- 1) x (65536 / (rows + 1) - 1) a row: a little short of the
 // exact slope, which keeps the end points on the edge's own side.
 struct FlatEdge {

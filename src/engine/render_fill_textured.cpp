@@ -41,18 +41,6 @@ inline void texture_span(uint8_t* out, int32_t count, uint32_t u, uint32_t v, in
     }
 }
 
-void sort_by_y(Corner& a, Corner& b, Corner& c) {
-    if (b.y < a.y) {
-        std::swap(a, b);
-    }
-    if (c.y < b.y) {
-        std::swap(b, c);
-    }
-    if (b.y < a.y) {
-        std::swap(a, b);
-    }
-}
-
 struct Gradient {
     double dx;  // per pixel
     double dy;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 namespace zv {
 
@@ -14,6 +15,20 @@ struct RenderSurface {
     int32_t right;
     int32_t bottom;
 };
+
+// Orders a triangle's corners top to bottom.
+template <typename Corner>
+void sort_by_y(Corner& a, Corner& b, Corner& c) {
+    if (b.y < a.y) {
+        std::swap(a, b);
+    }
+    if (c.y < b.y) {
+        std::swap(b, c);
+    }
+    if (b.y < a.y) {
+        std::swap(a, b);
+    }
+}
 
 // Floor division of 1/256-pixel values.
 inline int32_t floor_pixel(int64_t v) { return static_cast<int32_t>(v >> 8); }
