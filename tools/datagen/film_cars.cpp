@@ -357,9 +357,7 @@ Bytes make_road_film() {
     float travel = 0.0f;
     for (int f = 0; f < kRoadFrames; ++f) {
         const float ff = static_cast<float>(f);
-        if (f < 2) {
-            frame.fill(kWhite);
-            film.add(frame);
+        if (film.lead_in(f, frame, kWhite)) {
             continue;
         }
         travel += 0.7f + 0.35f * phase(ff, 60.0f, 110.0f);
@@ -403,9 +401,7 @@ Bytes make_side_pass_film() {
     Canvas frame;
     for (int f = 0; f < kPassFrames; ++f) {
         const float ff = static_cast<float>(f);
-        if (f < 2) {
-            frame.fill(kBlack);
-            film.add(frame);
+        if (film.lead_in(f, frame, kBlack)) {
             continue;
         }
         frame = backdrop;

@@ -36,6 +36,16 @@ struct FilmRecorder {
     CdpWriter writer;
     FilmRecorder(const CdpPalette& palette, int sequence_number);
     void add(const Canvas& frame) { writer.add(frame.px.data()); }
+    // The player shows a film's palette only from its third frame on, so the first two frames
+    // are plain colour from the entries every film shares. Answers whether frame f was one.
+    bool lead_in(int f, Canvas& frame, uint8_t colour) {
+        if (f >= 2) {
+            return false;
+        }
+        frame.fill(colour);
+        add(frame);
+        return true;
+    }
     Bytes finish() { return writer.finish(); }
 };
 

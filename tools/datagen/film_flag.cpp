@@ -119,9 +119,7 @@ Bytes make_flag_film() {
     Canvas frame;
     for (int f = 0; f < kFrames; ++f) {
         const float ff = static_cast<float>(f);
-        if (f < 2) {
-            frame.fill(kWhite);
-            film.add(frame);
+        if (film.lead_in(f, frame, kWhite)) {
             continue;
         }
         const float zoom = 1.0f + 1.8f * std::pow(phase(ff, 62.0f, 88.0f), 1.5f);

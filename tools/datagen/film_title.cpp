@@ -119,9 +119,7 @@ Bytes make_title_film() {
     Canvas frame;
     for (int f = 0; f < kFrames; ++f) {
         const float ff = static_cast<float>(f);
-        if (f < 2) {
-            frame.fill(kBlack);
-            film.add(frame);
+        if (film.lead_in(f, frame, kBlack)) {
             continue;
         }
         frame = backdrop;
@@ -161,9 +159,7 @@ Bytes make_final_title_film() {
     Canvas frame;
     for (int f = 0; f < kFrames; ++f) {
         const float ff = static_cast<float>(f);
-        if (f < 2) {
-            frame.fill(kBlack);
-            film.add(frame);
+        if (film.lead_in(f, frame, kBlack)) {
             continue;
         }
         frame = backdrop;
