@@ -43,9 +43,15 @@ TEST(RealWindow, FullScreenToggleAndQuit) {
         return test::eventually([&] { return test::run_with_display(server.display(), focus + keys) == 0; }, 10s);
     };
     ASSERT_TRUE(type("keydown alt keydown Return keyup Return keyup alt"));
-    ASSERT_TRUE(test::eventually([&] { return window_geometry(server.display()).find("640x480") != std::string::npos; },
-                                 10s));
-    EXPECT_NE(window_geometry(server.display()).find("Position: 0,0"), std::string::npos);
+    // The new window is mapped first and placed a moment later on a busy machine.
+    std::string geometry;
+    EXPECT_TRUE(test::eventually(
+        [&] {
+            geometry = window_geometry(server.display());
+            return geometry.find("640x480") != std::string::npos && geometry.find("Position: 0,0") != std::string::npos;
+        },
+        10s))
+        << geometry;
 
     // Held across a frame: a press and release between two input updates cancel out.
     ASSERT_TRUE(type("keydown Escape sleep 0.3 keyup Escape"));
