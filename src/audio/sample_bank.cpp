@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/le_bytes.h"
+#include "platform/le_bytes.h"
 #include "audio/sample_readers.h"
 #include "audio/voices.h"
 #include "platform/data_file.h"

@@ -1,7 +1,7 @@
 // Gravis Ultrasound GF1 patch: the first wave of the first instrument.
 #include <cstring>
 
-#include "audio/le_bytes.h"
+#include "platform/le_bytes.h"
 #include "audio/sample_readers.h"
 
 namespace zv {

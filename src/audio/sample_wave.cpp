@@ -1,7 +1,7 @@
 // RIFF WAVE: mono PCM with optional "smpl" loop.
 #include <cstring>
 
-#include "audio/le_bytes.h"
+#include "platform/le_bytes.h"
 #include "audio/sample_readers.h"
 
 namespace zv {

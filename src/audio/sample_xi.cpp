@@ -1,5 +1,5 @@
 // FastTracker 2 extended instrument: the first sample, delta-coded.
-#include "audio/le_bytes.h"
+#include "platform/le_bytes.h"
 #include "audio/sample_readers.h"
 
 namespace zv {

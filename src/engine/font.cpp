@@ -6,6 +6,7 @@
 #include "platform/data_file.h"
 #include "platform/engine_file.h"
 #include "platform/exit_handlers.h"
+#include "platform/le_bytes.h"
 
 namespace zv {
 namespace {
@@ -22,11 +23,8 @@ struct FontState {
 
 FontState g_fonts;
 
-int32_t read_i32(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-int16_t read_i16(const uint8_t* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
+int32_t read_i32(const uint8_t* p) { return static_cast<int32_t>(read_le32(p)); }
+int16_t read_i16(const uint8_t* p) { return static_cast<int16_t>(read_le16(p)); }
 
 int32_t fail(int32_t code) {
     engine_set_last_error(code);

@@ -2,15 +2,9 @@
 
 #include <cstring>
 
+#include "platform/le_bytes.h"
+
 namespace zv {
-namespace {
-
-uint32_t read_le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-}  // namespace
 
 int32_t* words_in_place(void* buffer, size_t bytes, size_t* word_count) {
     if (buffer == nullptr || bytes % 4 != 0 || reinterpret_cast<uintptr_t>(buffer) % alignof(int32_t) != 0) {

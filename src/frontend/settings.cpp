@@ -7,6 +7,7 @@
 
 #include "platform/data_file.h"
 #include "platform/engine_file.h"
+#include "platform/le_bytes.h"
 #include "platform/random.h"
 
 namespace zv {
@@ -102,12 +103,7 @@ void visit_fields(Io& io, Block& b) {
 
 struct Encoder {
     SettingsBytes out{};
-    void i32(int32_t at, int32_t v) {
-        const auto u = static_cast<uint32_t>(v);
-        for (int i = 0; i < 4; ++i) {
-            out[static_cast<size_t>(at + i)] = static_cast<uint8_t>(u >> (8 * i));
-        }
-    }
+    void i32(int32_t at, int32_t v) { write_le32(out.data() + at, static_cast<uint32_t>(v)); }
     template <size_t N>
     void i32s(int32_t at, const std::array<int32_t, N>& v) {
         for (size_t i = 0; i < N; ++i) {
@@ -130,13 +126,7 @@ struct Encoder {
 
 struct Decoder {
     const SettingsBytes& in;
-    int32_t i32(int32_t at) const {
-        uint32_t u = 0;
-        for (int i = 0; i < 4; ++i) {
-            u |= static_cast<uint32_t>(in[static_cast<size_t>(at + i)]) << (8 * i);
-        }
-        return static_cast<int32_t>(u);
-    }
+    int32_t i32(int32_t at) const { return static_cast<int32_t>(read_le32(in.data() + at)); }
     void i32(int32_t at, int32_t& v) const { v = i32(at); }
     template <size_t N>
     void i32s(int32_t at, std::array<int32_t, N>& v) const {

@@ -10,6 +10,7 @@
 
 #include "platform/crc32.h"
 #include "platform/input.h"
+#include "platform/le_bytes.h"
 
 namespace zv {
 namespace {
@@ -159,17 +160,6 @@ uint64_t bits_of(double value) {
     return bits;
 }
 
-void put_le16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void put_le32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-    }
-}
-
 void write_frame_image(const uint8_t* src, int32_t pitch, int32_t width, int32_t height) {
     char name[64];
     std::snprintf(name, sizeof name, "frame_%06ld.bmp", static_cast<long>(g_harness.frame_counter));
@@ -183,15 +173,15 @@ void write_frame_image(const uint8_t* src, int32_t pitch, int32_t width, int32_t
     uint8_t header[1078] = {};
     header[0] = 'B';
     header[1] = 'M';
-    put_le32(header + 2, 1078 + image_size);
-    put_le32(header + 10, 1078);
-    put_le32(header + 14, 40);
-    put_le32(header + 18, static_cast<uint32_t>(width));
-    put_le32(header + 22, static_cast<uint32_t>(-height));
-    put_le16(header + 26, 1);
-    put_le16(header + 28, 8);
-    put_le32(header + 34, image_size);
-    put_le32(header + 46, 256);
+    write_le32(header + 2, 1078 + image_size);
+    write_le32(header + 10, 1078);
+    write_le32(header + 14, 40);
+    write_le32(header + 18, static_cast<uint32_t>(width));
+    write_le32(header + 22, static_cast<uint32_t>(-height));
+    write_le16(header + 26, 1);
+    write_le16(header + 28, 8);
+    write_le32(header + 34, image_size);
+    write_le32(header + 46, 256);
     for (int i = 0; i < 256; ++i) {
         header[54 + 4 * i] = g_harness.palette[3 * i + 2];
         header[54 + 4 * i + 1] = g_harness.palette[3 * i + 1];

@@ -4,14 +4,10 @@
 
 #include <cstring>
 
+#include "platform/le_bytes.h"
+
 namespace zv {
 namespace {
-
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 struct IconEntry {
     uint32_t width;
@@ -23,12 +19,12 @@ bool decode_dib(const uint8_t* dib, size_t size, IconImage* out) {
     if (size < 40) {
         return false;
     }
-    const uint32_t header_size = le32(dib);
-    const int32_t width = static_cast<int32_t>(le32(dib + 4));
-    const int32_t stored_height = static_cast<int32_t>(le32(dib + 8));
+    const uint32_t header_size = read_le32(dib);
+    const int32_t width = static_cast<int32_t>(read_le32(dib + 4));
+    const int32_t stored_height = static_cast<int32_t>(read_le32(dib + 8));
     const int32_t height = stored_height / 2;
-    const uint32_t bits = le16(dib + 14);
-    uint32_t colours = le32(dib + 32);
+    const uint32_t bits = read_le16(dib + 14);
+    uint32_t colours = read_le32(dib + 32);
     if (header_size < 40 || header_size > size || width < 1 || width > 256 || height < 1 || height > 256) {
         return false;
     }
@@ -99,10 +95,10 @@ bool decode_dib(const uint8_t* dib, size_t size, IconImage* out) {
 }  // namespace
 
 bool decode_icon(const uint8_t* data, size_t size, IconImage* out) {
-    if (data == nullptr || size < 6 || le16(data + 2) != 1) {
+    if (data == nullptr || size < 6 || read_le16(data + 2) != 1) {
         return false;
     }
-    const uint32_t count = le16(data + 4);
+    const uint32_t count = read_le16(data + 4);
     bool found = false;
     IconEntry best{};
     for (uint32_t i = 0; i < count && i < 2; ++i) {
@@ -111,7 +107,7 @@ bool decode_icon(const uint8_t* data, size_t size, IconImage* out) {
             break;
         }
         const uint8_t* e = data + at;
-        IconEntry entry{e[0] == 0 ? 256u : e[0], le32(e + 12), le32(e + 8)};
+        IconEntry entry{e[0] == 0 ? 256u : e[0], read_le32(e + 12), read_le32(e + 8)};
         if (entry.offset > size || entry.size > size - entry.offset) {
             continue;
         }

@@ -13,6 +13,18 @@ inline uint32_t read_le32(const uint8_t* p) {
            (static_cast<uint32_t>(p[3]) << 24);
 }
 
+// Little-endian writes into file buffers.
+inline void write_le16(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+inline void write_le32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+}
+
 // true when [offset, offset + count) lies inside a buffer of `size` bytes, without overflow.
 inline bool fits(size_t size, uint64_t offset, uint64_t count) { return offset <= size && count <= size - offset; }
 
