@@ -17,9 +17,10 @@ function(zv_add_library name dir)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE zv_warnings)
 endfunction()
 
-# zv_add_test(NAME DIR [DEPS ...]): one GoogleTest program from every .cpp in DIR.
+# zv_add_test(NAME DIR [DEPS ...] [LOCK resource]): one GoogleTest program from every .cpp in
+# DIR; with LOCK its tests never run at the same time as each other.
 function(zv_add_test name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCK" "DEPS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT _srcs)
     return()
@@ -27,5 +28,9 @@ function(zv_add_test name dir)
   add_executable(${name} ${_srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} zv_test_support GTest::gtest zv_warnings)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  if(ARG_LOCK)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES RESOURCE_LOCK ${ARG_LOCK})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

@@ -40,6 +40,11 @@ Xvfb::Xvfb() {
         waitpid(pid, nullptr, 0);
         return;
     }
+    // Usable once its socket is there.
+    const std::string socket = "/tmp/.X11-unix/X" + number;
+    for (int i = 0; i < 200 && access(socket.c_str(), F_OK) != 0; ++i) {
+        usleep(25000);
+    }
     display_ = ":" + number;
     pid_ = pid;
 }
