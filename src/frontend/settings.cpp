@@ -9,6 +9,7 @@
 #include "platform/engine_file.h"
 #include "platform/le_bytes.h"
 #include "platform/random.h"
+#include "platform/track_table.h"
 
 namespace zv {
 namespace {
@@ -16,15 +17,10 @@ namespace {
 constexpr int32_t kBestTimesAt = 0x1BF;
 constexpr int32_t kBestTableBytes = 60;
 
-struct CarInfo {
-    const char* code;
-    const char* model;
-};
-
-constexpr CarInfo kCars[kCarCount] = {
-    {"COO", "COOPER"}, {"BAN", "PORSCHE"}, {"VAC", "JEEP"}, {"ENF", "COP"},  {"RED", "MUSTANG"}, {"BUS", "SCHOOL"},
-    {"MON", "VAN"},    {"BUG", "VW"},      {"SMO", "TRUCK"}, {"VEG", "DODGE"}, {"KDR", "NASCAR"},
-};
+// Three-letter codes of the car models, in model order.
+constexpr const char* kCarCodes[kCarCount] = {"COO", "BAN", "VAC", "ENF", "RED", "BUS",
+                                              "MON", "BUG", "SMO", "VEG", "KDR"};
+static_assert(kCarCount == kCarModelCount);
 
 // Best total and lap times per track, in seconds.
 constexpr double kBestTotalTime[kTrackCount] = {145, 118, 175, 203, 203, 175, 233};
@@ -422,8 +418,8 @@ RaceSetup race_setup_from_settings(const SettingsBlock& b, int32_t track_music_n
     return setup;
 }
 
-const char* car_code(int32_t car) { return car >= 0 && car < kCarCount ? kCars[car].code : "???"; }
+const char* car_code(int32_t car) { return car >= 0 && car < kCarCount ? kCarCodes[car] : "???"; }
 
-const char* car_model_name(int32_t car) { return car >= 0 && car < kCarCount ? kCars[car].model : "???"; }
+const char* car_model_name(int32_t car) { return car >= 0 && car < kCarCount ? kCarModelDirs[static_cast<size_t>(car)] : "???"; }
 
 }  // namespace zv

@@ -151,7 +151,7 @@ TEST(Preview, FontsAndPalettes) {
                 img.at(x, y) = gap ? 0 : static_cast<uint8_t>((y / 12) * 16 + x / 12);
             }
         }
-        const std::string name = level < 0 ? "menu" : datagen::pal::kLevelDirs[level];
+        const std::string name = level < 0 ? "menu" : kTrackTable[static_cast<size_t>(level)].level_dir;
         save_png(img, palette, fs::path(dir) / ("palette_" + name + ".png"), 3);
     }
 

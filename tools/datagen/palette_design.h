@@ -51,6 +51,7 @@
 #include <cstdint>
 
 #include "datagen/data_tree.h"
+#include "platform/track_table.h"
 
 namespace zv::datagen::pal {
 
@@ -144,9 +145,7 @@ constexpr int kShadeSmokeFirst = 224;
 constexpr int kShadeSmokeLast = 255;
 
 // Level order of the track table: CANADA, USA, CARIB, BRAZIL, AUSTRIA, ICELAND, JAPAN.
-constexpr int kLevelCount = 7;
-constexpr std::array<const char*, kLevelCount> kLevelDirs = {
-    "CANADA", "USA", "CARIB", "BRAZIL", "AUSTRIA", "ICELAND", "JAPAN"};
+constexpr int kLevelCount = kTrackTableSize;
 
 struct Rgb {
     uint8_t r, g, b;
