@@ -21,6 +21,7 @@ const std::vector<Generator>& generators() {
         {"sounds", build_sounds, validate_sounds},
         {"engine tables", build_engine_tables, validate_engine_tables},
         {"music", build_music, validate_music},
+        {"menu film", build_menu_film, validate_menu_film},
     };
     return list;
 }

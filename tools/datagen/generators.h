@@ -43,6 +43,9 @@ void build_engine_tables(DataTree& tree);
 void validate_engine_tables(const std::filesystem::path& root, Problems& problems);
 void build_music(DataTree& tree);
 void validate_music(const std::filesystem::path& root, Problems& problems);
+// Runs after the generators of the level and effect textures and the track, whose files it uses.
+void build_menu_film(DataTree& tree);
+void validate_menu_film(const std::filesystem::path& root, Problems& problems);
 
 // Every generator, in build order.
 const std::vector<Generator>& generators();
