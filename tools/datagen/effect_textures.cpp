@@ -103,8 +103,8 @@ void paint_smoke(Pages& pages) {
 void paint_explosion(Pages& pages) {
     paint_strip(pages, kSpriteExplosion, [](int32_t f, double u, double v) {
         const double t = f / 15.0;
-        const double body = puff(u, v, 0.35 + 0.6 * std::sqrt(t), 120u + static_cast<uint32_t>(f));
-        const double heat = body * (1.1 - t) * (0.7 + 0.6 * fbm(u * 4, v * 4, 130u + static_cast<uint32_t>(f)));
+        const double body = puff(u, v, 0.5 + 0.45 * std::sqrt(t), 120u + static_cast<uint32_t>(f));
+        const double heat = std::sqrt(body) * (1.3 - t) * (0.7 + 0.6 * fbm(u * 4, v * 4, 130u + static_cast<uint32_t>(f)));
         if (heat > 0.75) {
             return glow_level((heat - 0.75) * 2.5);
         }
