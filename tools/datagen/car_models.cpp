@@ -99,7 +99,7 @@ struct Livery {
     int hub;
 };
 
-struct Spec {
+struct CarDesign {
     std::vector<Station> stations;  // rear to front
     double wheel_r, tyre_w, axle_front, axle_rear;
     std::vector<std::array<double, 2>> side_glass;  // x ranges of side windows
@@ -118,8 +118,8 @@ struct Profile {
     double length, width, belt, roof, hood, screen_run, roof_len, rear_run, nose_h, tail_h, roof_frac;
 };
 
-Spec three_box(const Profile& p) {
-    Spec s;
+CarDesign three_box(const Profile& p) {
+    CarDesign s;
     const double hw = p.width / 2;
     const double xf = p.length / 2;
     const double xr = -p.length / 2;
@@ -309,8 +309,8 @@ constexpr Ramp kRampPurple = pal::kRampPurple;
 
 bool near(double v, double at, double half) { return std::fabs(v - at) <= half; }
 
-Spec hatchback() {
-    Spec s = three_box({3.4, 1.6, 0.82, 1.38, 0.62, 0.5, 1.75, 0.3, 0.7, 0.84, 0.84});
+CarDesign hatchback() {
+    CarDesign s = three_box({3.4, 1.6, 0.82, 1.38, 0.62, 0.5, 1.75, 0.3, 0.7, 0.84, 0.84});
     s.wheel_r = 0.28, s.tyre_w = 0.18, s.axle_front = 1.12, s.axle_rear = -1.12;
     s.pillars = {-0.2};
     s.livery = {kRampGreen, 0.32, kRampWhite, 0.8, kRampWhite, 0.9, kRampGrey, 0.3, 1};
@@ -324,8 +324,8 @@ Spec hatchback() {
     return s;
 }
 
-Spec sports() {
-    Spec s = three_box({4.3, 1.8, 0.72, 1.22, 1.25, 0.62, 0.55, 1.15, 0.55, 0.82, 0.78});
+CarDesign sports() {
+    CarDesign s = three_box({4.3, 1.8, 0.72, 1.22, 1.25, 0.62, 0.55, 1.15, 0.55, 0.82, 0.78});
     s.wheel_r = 0.32, s.tyre_w = 0.22, s.axle_front = 1.3, s.axle_rear = -1.25;
     s.livery = {kRampYellow, 0.6, kRampYellow, 0.6, kRampBlack, 0.5, kRampRed, 0.4, 2};
     s.decorate = [](Region r, double a, double b, int m) {
@@ -340,8 +340,8 @@ Spec sports() {
     return s;
 }
 
-Spec off_roader() {
-    Spec s = three_box({3.9, 1.8, 1.05, 1.9, 0.95, 0.18, 2.55, 0.05, 1.0, 1.05, 0.94});
+CarDesign off_roader() {
+    CarDesign s = three_box({3.9, 1.8, 1.05, 1.9, 0.95, 0.18, 2.55, 0.05, 1.0, 1.05, 0.94});
     s.wheel_r = 0.4, s.tyre_w = 0.26, s.axle_front = 1.2, s.axle_rear = -1.2;
     s.pillars = {0.1, -0.75};
     s.boxes = {{1.92, 2.05, 0.18, 0.42, -0.75, 0.75, kBumper}, {-2.05, -1.92, 0.18, 0.42, -0.75, 0.75, kBumper}};
@@ -359,8 +359,8 @@ Spec off_roader() {
     return s;
 }
 
-Spec police() {
-    Spec s = three_box({4.8, 1.85, 0.8, 1.42, 1.3, 0.55, 1.25, 0.45, 0.68, 0.86, 0.8});
+CarDesign police() {
+    CarDesign s = three_box({4.8, 1.85, 0.8, 1.42, 1.3, 0.55, 1.25, 0.45, 0.68, 0.86, 0.8});
     s.wheel_r = 0.32, s.tyre_w = 0.2, s.axle_front = 1.45, s.axle_rear = -1.4;
     s.pillars = {-0.2};
     const double roof_x = 0.2;
@@ -380,8 +380,8 @@ Spec police() {
     return s;
 }
 
-Spec muscle() {
-    Spec s = three_box({4.7, 1.85, 0.78, 1.3, 1.75, 0.6, 0.5, 0.9, 0.72, 0.82, 0.76});
+CarDesign muscle() {
+    CarDesign s = three_box({4.7, 1.85, 0.78, 1.3, 1.75, 0.6, 0.5, 0.9, 0.72, 0.82, 0.76});
     s.wheel_r = 0.33, s.tyre_w = 0.24, s.axle_front = 1.42, s.axle_rear = -1.38;
     s.livery = {kRampOrange, 0.42, kRampOrange, 0.42, kRampBlack, 0.4, kRampGrey, 0.8, 5};
     s.decorate = [](Region r, double, double b, int m) {
@@ -395,8 +395,8 @@ Spec muscle() {
     return s;
 }
 
-Spec school_bus() {
-    Spec s;
+CarDesign school_bus() {
+    CarDesign s;
     const double hw = 1.2;
     s.stations = {
         {-3.5, 0.1, 0.2, 1.05, 2.75, hw * 0.95, hw, hw * 0.96},
@@ -435,8 +435,8 @@ Spec school_bus() {
     return s;
 }
 
-Spec van() {
-    Spec s = three_box({4.8, 1.95, 1.0, 2.1, 0.7, 0.55, 3.35, 0.05, 0.9, 1.0, 0.92});
+CarDesign van() {
+    CarDesign s = three_box({4.8, 1.95, 1.0, 2.1, 0.7, 0.55, 3.35, 0.05, 0.9, 1.0, 0.92});
     s.wheel_r = 0.33, s.tyre_w = 0.22, s.axle_front = 1.5, s.axle_rear = -1.55;
     s.side_glass = {{0.55, 1.65}};
     s.livery = {kRampWhite, 0.9, kRampWhite, 0.9, kRampBlue, 0.4, kRampRed, 0.45, 6};
@@ -456,8 +456,8 @@ Spec van() {
     return s;
 }
 
-Spec beetle() {
-    Spec s;
+CarDesign beetle() {
+    CarDesign s;
     const double hw = 0.78;
     // One arc from bonnet to tail; the running boards stay below.
     const std::array<std::array<double, 3>, 9> arc = {{
@@ -508,8 +508,8 @@ Spec beetle() {
     return s;
 }
 
-Spec truck() {
-    Spec s;
+CarDesign truck() {
+    CarDesign s;
     const double hw = 1.15;
     s.stations = {
         {-3.25, 0.1, 0.2, 1.1, 3.0, hw * 0.98, hw, hw},
@@ -547,8 +547,8 @@ Spec truck() {
     return s;
 }
 
-Spec pickup() {
-    Spec s = three_box({5.3, 1.95, 1.02, 1.82, 1.55, 0.55, 0.95, 0.08, 1.0, 1.02, 0.9});
+CarDesign pickup() {
+    CarDesign s = three_box({5.3, 1.95, 1.02, 1.82, 1.55, 0.55, 0.95, 0.08, 1.0, 1.02, 0.9});
     s.wheel_r = 0.38, s.tyre_w = 0.26, s.axle_front = 1.7, s.axle_rear = -1.6;
     s.side_glass = {{-0.25, 1.1}};
     s.boxes = {{2.6, 2.72, 0.16, 0.4, -0.9, 0.9, kBumper}};
@@ -568,8 +568,8 @@ Spec pickup() {
     return s;
 }
 
-Spec stock_car() {
-    Spec s = three_box({5.0, 1.9, 0.75, 1.28, 1.45, 0.6, 1.0, 0.7, 0.6, 0.8, 0.78});
+CarDesign stock_car() {
+    CarDesign s = three_box({5.0, 1.9, 0.75, 1.28, 1.45, 0.6, 1.0, 0.7, 0.6, 0.8, 0.78});
     s.wheel_r = 0.33, s.tyre_w = 0.26, s.axle_front = 1.42, s.axle_rear = -1.4;
     s.boxes = {{-2.5, -2.36, 0.8, 0.98, -0.9, 0.9, kAccent2}};
     s.livery = {kRampRed, 0.45, kRampWhite, 0.92, kRampWhite, 0.92, kRampBlue, 0.4, 7};
@@ -597,7 +597,7 @@ Spec stock_car() {
     return s;
 }
 
-Spec model_spec(int32_t model) {
+CarDesign model_design(int32_t model) {
     switch (model) {
     case 0: return hatchback();
     case 1: return sports();
@@ -614,7 +614,7 @@ Spec model_spec(int32_t model) {
     }
 }
 
-Extent body_extent(const Spec& s) {
+Extent body_extent(const CarDesign& s) {
     Extent e;
     for (const Station& st : s.stations) {
         e.add({st.x, st.yt, st.hl});
@@ -627,7 +627,7 @@ Extent body_extent(const Spec& s) {
     return e;
 }
 
-double wheel_half_track(const Spec& s) {
+double wheel_half_track(const CarDesign& s) {
     const Extent e = body_extent(s);
     return e.hw - s.tyre_w / 2 + 0.03;
 }
@@ -658,7 +658,7 @@ struct BodyProfile {
 
 bool in_box_side(const Box& b, double x, double y) { return x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1; }
 
-int base_material(const Spec& s, const Extent& e, Region r, double a, double b) {
+int base_material(const CarDesign& s, const Extent& e, Region r, double a, double b) {
     const BodyProfile prof{&s.stations};
     const Station& nose = s.stations.back();
     const Station& tail = s.stations.front();
@@ -885,7 +885,7 @@ void stamp_decals(Canvas& page, int32_t model, const Extent& e) {
 }
 
 Canvas livery_page(int32_t model) {
-    const Spec s = model_spec(model);
+    const CarDesign s = model_design(model);
     const Extent e = body_extent(s);
     Canvas page(kPage, kPage, static_cast<uint8_t>(kRampGrey.at(2)));
     for (int r = kSideRight; r <= kRear; ++r) {
@@ -915,7 +915,7 @@ Canvas livery_page(int32_t model) {
 
 // ---- Wheels --------------------------------------------------------------------------------
 
-MeshShape wheel_shape(const Spec& s, int32_t wheel, int32_t sides) {
+MeshShape wheel_shape(const CarDesign& s, int32_t wheel, int32_t sides) {
     ShapeWriter w;
     const double r = s.wheel_r;
     const double cy = r - static_cast<double>(kCarRideHeight) / kUnitsPerMetre;  // centre above body bottom
@@ -1072,7 +1072,7 @@ Canvas shared_page() {
 
 // ---- Bodies --------------------------------------------------------------------------------
 
-MeshShape body_shape(const Spec& s, int32_t model) {
+MeshShape body_shape(const CarDesign& s, int32_t model) {
     BodyBuilder b;
     loft(b, s.stations);
     for (const Box& bx : s.boxes) {
@@ -1106,7 +1106,7 @@ MeshShape body_shape(const Spec& s, int32_t model) {
 }  // namespace
 
 CarModel make_car_model(int32_t model, int32_t wheel_sides) {
-    const Spec s = model_spec(model);
+    const CarDesign s = model_design(model);
     CarModel car;
     car.body = body_shape(s, model);
     const double track = wheel_half_track(s);
