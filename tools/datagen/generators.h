@@ -43,6 +43,9 @@ void build_engine_tables(DataTree& tree);
 void validate_engine_tables(const std::filesystem::path& root, Problems& problems);
 void build_music(DataTree& tree);
 void validate_music(const std::filesystem::path& root, Problems& problems);
+// Each level's palette, colour tables, loading picture and texture pages (LEVELS/<dir>/).
+void build_level_looks(DataTree& tree);
+void validate_level_looks(const std::filesystem::path& root, Problems& problems);
 
 // Every generator, in build order.
 const std::vector<Generator>& generators();
