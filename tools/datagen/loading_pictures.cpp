@@ -551,9 +551,9 @@ void scene_iceland(Canvas& c) {
         flow.push_back({196 - i * 4.0 + 6 * std::sin(i * 0.9), 58 + i * 4.5});
     }
     for (size_t i = 0; i + 1 < flow.size(); ++i) {
-        lava.line(flow[i], flow[i + 1], 2.5 + i * 0.35);
+        lava.line(flow[i], flow[i + 1], 1.2 + i * 0.2);
     }
-    lava.paint_on(c, 2, solid(ink(pal::kRampRed.at(2))));
+    lava.paint_on(c, 1, solid(ink(pal::kRampRed.at(1))));
     lava.paint_on(c, 0, [&](int32_t x, int32_t y) { return shade(glow, 0.5 + 0.5 * grain(x, y, 126) + 0.3, x, y); });
     // Grey sea and basalt stacks on the left.
     fill_where(c, hz, 150, [&](int32_t x, int32_t y) -> int {
@@ -650,8 +650,8 @@ void scene_japan(Canvas& c) {
             const int32_t h = static_cast<int32_t>(4 + 120 * z);
             c.fill_rect(x, y - h, std::max(1, h / 14), h, ink(pal::kRampGrey.at(2)));
             Stamp lamp;
-            lamp.ellipse(x - side * h * 0.12, y - h, 1.5 + h * 0.05, 1 + h * 0.03);
-            lamp.paint_on(c, std::max(1, h / 12), solid(ink(pal::kRampOrange.at(5))));
+            lamp.ellipse(x - side * h * 0.1, y - h, 1.0 + h * 0.025, 0.7 + h * 0.015);
+            lamp.paint_on(c, std::max(1, h / 30), solid(ink(pal::kRampOrange.at(5))));
             lamp.paint_on(c, 0, solid(ink(pal::kWhite)));
         }
     }
