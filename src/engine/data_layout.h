@@ -128,6 +128,18 @@ inline constexpr PicRect kLoadingBarLit = {kPicSystem2, 0, 0, 256, 25};
 inline constexpr PicRect kLoadingBarDim = {kPicSystem2, 0, 25, 256, 25};
 inline constexpr int32_t kLoadingStripPeriod = 32;
 
+// Each level's loading picture ("LEVELS\<dir>\<dir>.PIC") fills the 320 x 200 frame; every
+// progress step copies this strip of it back before the bar is drawn over it again.
+inline constexpr int32_t kLoadingPictureWidth = 320;
+inline constexpr int32_t kLoadingPictureHeight = 200;
+struct PixelRect {
+    int32_t x;
+    int32_t y;
+    int32_t w;
+    int32_t h;
+};
+inline constexpr PixelRect kLoadingBarBackdrop = {104, 0, 191, 27};  // columns 104-294, rows 0-26
+
 // ---- Menu pictures -------------------------------------------------------------------------
 
 // Tile of each track (track index of the race loader: MOOSEJAW FALLS, GOLD RUSH, SNAKE ISLAND,

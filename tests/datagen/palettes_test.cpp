@@ -22,7 +22,7 @@ TEST(Palettes, FilesHaveHeaderAndShareEverythingButTheScenery) {
     datagen::build_palettes(tree);
     const Bytes* sys = tree.find("SYS.COL");
     ASSERT_NE(sys, nullptr);
-    for (const char* path : {"SYS.COL", "quorvath/data/menu.col", "LEVELS/JAPAN/JAPAN.COL"}) {
+    for (const char* path : {"SYS.COL", "quorvath/data/menu.col"}) {
         const Bytes* col = tree.find(path);
         ASSERT_NE(col, nullptr) << path;
         ASSERT_EQ(col->size(), 776u) << path;
@@ -36,7 +36,6 @@ TEST(Palettes, FilesHaveHeaderAndShareEverythingButTheScenery) {
         EXPECT_TRUE(std::equal(p.begin() + 3 * 0x80, p.end(), first.begin() + 3 * 0x80)) << "level " << level;
         EXPECT_FALSE(std::equal(p.begin() + 3, p.begin() + 3 * 0x80, first.begin() + 3)) << "level " << level;
     }
-    EXPECT_EQ(*tree.find("LEVELS/JAPAN/JAPAN.COL"), pal::col_file(pal::level_palette(6)));
     EXPECT_THROW(pal::level_palette(7), std::out_of_range);
 }
 
@@ -143,12 +142,12 @@ TEST(ColourTables, ValidatorsReportDamagedFiles) {
     datagen::build_colour_tables(tree);
     Bytes damaged_tab = *tree.find("quorvath/data/menu.tab");
     damaged_tab[pal::kFontRed.at(3) * 256 + 7] = 7;  // a font colour that would let the background through
-    Bytes damaged_col = *tree.find("LEVELS/JAPAN/JAPAN.COL");
+    Bytes damaged_col = *tree.find("quorvath/data/menu.col");
     damaged_col[8 + 3 * 0xC8] ^= 0xFF;  // a font colour differing from the other palettes
     datagen::DataTree broken;
     for (const auto& [path, bytes] : tree.files()) {
         broken.add(path, path == "quorvath/data/menu.tab"       ? damaged_tab
-                         : path == "LEVELS/JAPAN/JAPAN.COL"     ? damaged_col
+                         : path == "quorvath/data/menu.col"     ? damaged_col
                          : path == "SYS.COL"                    ? Bytes(bytes.begin(), bytes.end() - 1)
                                                                 : bytes);
     }
@@ -162,7 +161,7 @@ TEST(ColourTables, ValidatorsReportDamagedFiles) {
         all += p + "\n";
     }
     EXPECT_NE(all.find("SYS.COL: 775 bytes"), std::string::npos) << all;
-    EXPECT_NE(all.find("JAPAN.COL: shared colours"), std::string::npos) << all;
+    EXPECT_NE(all.find("menu.col: shared colours"), std::string::npos) << all;
     EXPECT_NE(all.find("menu.tab: colour 203 over 7"), std::string::npos) << all;
 }
 

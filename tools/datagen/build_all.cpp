@@ -14,6 +14,7 @@ const std::vector<Generator>& generators() {
     static const std::vector<Generator> list = {
         {"palettes", build_palettes, validate_palettes},
         {"colour tables", build_colour_tables, validate_colour_tables},
+        {"level looks", build_level_looks, validate_level_looks},
         {"pictures", build_pictures, validate_pictures},
         {"fonts", build_fonts, validate_fonts},
         {"cars", build_cars, validate_cars},

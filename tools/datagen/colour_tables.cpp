@@ -194,9 +194,13 @@ Bytes shade_table(const NearestColour& nearest, Rgb fog) {
 
 }  // namespace
 
-Bytes make_panel_table(const Bytes& palette) {
+Bytes make_panel_table(const Bytes& palette) { return make_panel_table(palette, make_shade_table(palette)); }
+
+Bytes make_panel_table(const Bytes& palette, const Bytes& shade) {
+    if (shade.size() != kColourTableSize) {
+        throw std::invalid_argument("a shade table has 65536 bytes");
+    }
     const NearestColour nearest(palette);
-    const Bytes shade = shade_table(nearest, pal::fog_colour(palette));
     Bytes t = make_transparent_table();
     for (int s = 1; s < 256; ++s) {
         for (int d = 0; d < 256; ++d) {
@@ -223,8 +227,12 @@ Bytes make_shade_table(const Bytes& palette) {
     return shade_table(nearest, pal::fog_colour(palette));
 }
 
-Bytes make_colour_level_table(const Bytes& palette) {
-    const Bytes shade = make_shade_table(palette);
+Bytes make_colour_level_table(const Bytes& palette) { return colour_level_table_from_shade(make_shade_table(palette)); }
+
+Bytes colour_level_table_from_shade(const Bytes& shade) {
+    if (shade.size() != kColourTableSize) {
+        throw std::invalid_argument("a shade table has 65536 bytes");
+    }
     Bytes t(kColourTableSize);
     for (int level = 0; level < 256; ++level) {
         for (int c = 0; c < 256; ++c) {

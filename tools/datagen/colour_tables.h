@@ -42,10 +42,14 @@ Bytes make_translucent_table(const Bytes& palette, double source_weight = 0.5);
 // The 2D blend table of the plan (menu.tab, the level's .PAN): row 0 transparent, rows 1-31 the
 // fade levels, glass colours half translucent, everything else opaque.
 Bytes make_panel_table(const Bytes& palette);
+// The same with the palette's shade table already made.
+Bytes make_panel_table(const Bytes& palette, const Bytes& shade);
 // .SHD: byte [level × 256 + colour].
 Bytes make_shade_table(const Bytes& palette);
 // .TAB: byte [colour × 256 + level], the same levels as the shade table.
 Bytes make_colour_level_table(const Bytes& palette);
+// The same from the palette's shade table (the one table transposed).
+Bytes colour_level_table_from_shade(const Bytes& shade);
 
 // The colour a palette colour takes at a shade level (before the nearest-entry search).
 pal::Rgb shade_colour(pal::Rgb colour, int level, pal::Rgb fog);

@@ -52,6 +52,9 @@ void validate_music(const std::filesystem::path& root, Problems& problems);
 // Runs after the generators of the level and effect textures and the track, whose files it uses.
 void build_menu_film(DataTree& tree);
 void validate_menu_film(const std::filesystem::path& root, Problems& problems);
+// Each level's palette, colour tables, loading picture and texture pages (LEVELS/<dir>/).
+void build_level_looks(DataTree& tree);
+void validate_level_looks(const std::filesystem::path& root, Problems& problems);
 
 // Every generator, in build order.
 const std::vector<Generator>& generators();

@@ -11,13 +11,10 @@ struct PaletteFile {
     Bytes (*design)();
 };
 
-Bytes japan_palette() { return pal::level_palette(6); }
-
-// The level palettes of the other tracks come with the tracks; the start-up check needs this one.
+// The level palettes are written with the rest of each level's look (level_files.cpp).
 const PaletteFile kPaletteFiles[] = {
     {"SYS.COL", pal::system_palette},
     {"quorvath/data/menu.col", pal::menu_palette},
-    {"LEVELS/JAPAN/JAPAN.COL", japan_palette},
 };
 
 }  // namespace
