@@ -16,6 +16,7 @@ const std::vector<Generator>& generators() {
         {"colour tables", build_colour_tables, validate_colour_tables},
         {"pictures", build_pictures, validate_pictures},
         {"fonts", build_fonts, validate_fonts},
+        {"tracks", build_tracks, validate_tracks},
         {"films", build_films, validate_films},
         {"menu background", build_menu_background, validate_menu_background},
         {"sounds", build_sounds, validate_sounds},

@@ -33,6 +33,8 @@ void build_pictures(DataTree& tree);
 void validate_pictures(const std::filesystem::path& root, Problems& problems);
 void build_fonts(DataTree& tree);
 void validate_fonts(const std::filesystem::path& root, Problems& problems);
+void build_tracks(DataTree& tree);
+void validate_tracks(const std::filesystem::path& root, Problems& problems);
 void build_films(DataTree& tree);
 void validate_films(const std::filesystem::path& root, Problems& problems);
 void build_menu_background(DataTree& tree);
