@@ -6,8 +6,9 @@
 //            woods), a long straight to 104, the river ford with a jump at 84-90, a tight bend
 //            at 140-148 on route 0 of the second fork (132-166) whose route 1 cuts the corner.
 //            Rain falls on 46-119, the deep forest.
-//  1 USA     "gold mine": 165 sections. A fork at 7, a full-throttle run to 78, the mine at 85-100
-//            (narrow barriered entrance, a tunnel with its own view group), a fork at 92.
+//  1 USA     "gold mine": 165 sections. A fork at 7, the mine at 57-72 (barriered entrance and
+//            exit, a tunnel at 62-68 with its own view group), a full-throttle run to 78, a fork
+//            at 92.
 //  2 CARIB   "island": 190 sections at sea level (heights near -1500), the sea on the outside.
 //            A fork at 52, a hairpin at 90-95, a second fork at 172-190 (both routes straight).
 //  3 BRAZIL  "ruins": 205 sections descending into a jungle valley. Forks at 17 and 57, bends at
@@ -20,7 +21,8 @@
 //            the centre. Forks at 12 and 192 (the computer cars keep route 0 at the second).
 //
 // Each fixed camera of a track looks at a waypoint placed where its line of sight meets the
-// ground. The remaining numbers (zones, forks) follow the computer drivers' fork and speed rows.
+// ground. Forks sit two sections after the computer drivers' fork entries; bends and straights
+// only roughly follow their speed rows so far.
 #include <array>
 #include <cmath>
 #include <string>
