@@ -20,6 +20,7 @@ const std::vector<Generator>& generators() {
         {"cars", build_cars, validate_cars},
         {"menu cars", build_menu_cars, validate_menu_cars},
         {"effect textures", build_effect_textures, validate_effect_textures},
+        {"tracks", build_tracks, validate_tracks},
         {"films", build_films, validate_films},
         {"menu background", build_menu_background, validate_menu_background},
         {"sounds", build_sounds, validate_sounds},

@@ -39,6 +39,8 @@ void build_menu_cars(DataTree& tree);
 void validate_menu_cars(const std::filesystem::path& root, Problems& problems);
 void build_effect_textures(DataTree& tree);
 void validate_effect_textures(const std::filesystem::path& root, Problems& problems);
+void build_tracks(DataTree& tree);
+void validate_tracks(const std::filesystem::path& root, Problems& problems);
 void build_films(DataTree& tree);
 void validate_films(const std::filesystem::path& root, Problems& problems);
 void build_menu_background(DataTree& tree);
