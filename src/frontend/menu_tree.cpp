@@ -259,7 +259,7 @@ int16_t menu_first_item_y(int32_t screen) {
         return -5;   // under the question
     case kMenuScreenCarPlayer1:
     case kMenuScreenCarPlayer2:
-        return 22;
+        return -18;  // the band runs behind the name plate
     default:
         return -24;
     }
