@@ -63,7 +63,8 @@ void put(uint8_t* frame, int32_t x, int32_t y, uint8_t colour, int kind) {
         colour = g_panels.remap[colour];
     }
     uint8_t& d = frame[y * kMenuFrameWidth + x];
-    d = blend_table()[colour * 256 + d];
+    const uint8_t* table = blend_table();
+    d = table != nullptr ? table[colour * 256 + d] : colour;
 }
 
 }  // namespace
