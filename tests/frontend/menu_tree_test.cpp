@@ -88,6 +88,23 @@ TEST_F(MenuTreeTest, TitleHandsOverToTheFrenchMainMenuAndUpWrapsToQuit) {
     EXPECT_EQ(frontend_state().last_sound, kMenuSoundMove);
 }
 
+TEST_F(MenuTreeTest, AKeyDuringTheCreditsOnlyEndsThem) {
+    frontend_state().idle = kCreditsStart + 5.0;
+    press(kKeyDown);
+    EXPECT_EQ(screen(kListMain)->cursor, 0);
+    EXPECT_EQ(frontend_state().idle, 0.0);
+    press(kKeyDown);
+    EXPECT_EQ(screen(kListMain)->cursor, 1);
+}
+
+TEST_F(MenuTreeTest, LeftOnTheFirstCarShowsTheLastAndStartsTheSlide) {
+    open({0, 1});
+    ASSERT_EQ(menu_engine().current, screen(kListCarPlayer1));
+    press(kKeyLeft);
+    EXPECT_EQ(settings().car_choice_1, 6) << "seven cars with nothing unlocked";
+    EXPECT_EQ(menu_engine().input_lock, kCarSlideUnits);
+}
+
 TEST_F(MenuTreeTest, SoundOptionsWrapTheirValues) {
     open({2, 2});
     ASSERT_EQ(menu_engine().current, screen(kListSoundOptions));
