@@ -53,7 +53,7 @@ void car_carousel_tick(double) {}
 void car_carousel_draw(uint8_t*, int32_t player, int32_t car_id, bool split_screen) {
     draw_at(menu_car_plate(car_id), 160, 90);
     draw_at(menu_car_select_banner(), 32, 122);
-    const int32_t font = menu_font(3);
+    const int32_t font = menu_font(6);  // mini: the caption sits on the last rows
     if (split_screen && font >= 0) {
         Font* slot = font_slot(font);
         const int32_t alignment = slot->alignment;
