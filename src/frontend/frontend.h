@@ -17,4 +17,8 @@ struct SettingsBlock;
 // The frontend's settings record.
 SettingsBlock& frontend_settings();
 
+// Leaves the menus if they run and forgets what a run remembers (the intro seen, the no-sound
+// notice shown).
+void frontend_reset_for_tests();
+
 }  // namespace zv

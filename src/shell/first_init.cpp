@@ -11,10 +11,12 @@
 #include "display/display.h"
 #include "engine/band_table.h"
 #include "frontend/menu_fonts.h"
+#include "frontend/menu_panels.h"
 #include "engine/system_graphics.h"
 #include "engine/frame_buffer.h"
 #include "platform/data_file.h"
 #include "platform/fatal.h"
+#include "platform/hidden_features.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/pool.h"
@@ -119,7 +121,9 @@ void game_first_init() {
     load_system_graphics();
     load_menu_fonts();
     system_sprites_cut();
+    menu_panels_load();
     build_band();
+    hidden_features_clear();
     joystick_init();
     cd_open();
     cd_set_volume(255);
@@ -130,6 +134,7 @@ void game_first_init() {
 void game_end_cleanup() {
     cd_stop();
     cd_close();
+    menu_panels_unload();
     system_sprites_free();
     log_line("Zentravo has been shutdown normaly. Average framerate:%d\n", game_flow_average_framerate());
     log_close();

@@ -93,19 +93,5 @@ TEST_F(HarnessRun, ScenarioErrorsStopWithStatusTwo) {
     }
 }
 
-// Escape from the scenario reaches the game through the input layer and quits it the normal way:
-// one shutdown line, no harness summary.
-TEST_F(HarnessRun, EscapeQuitsThroughTheNormalShutdown) {
-    const test::ScenarioRun run = session_.run(test::generated_data_dir(), "10 press ESCAPE\n11 release ESCAPE\n200 end\n");
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.find("ticks"), std::string::npos) << run.out;
-    const std::string log = test::read_file_bytes(run.work_dir / "Default.fil");
-    const std::string line = "Zentravo has been shutdown normaly. Average framerate:0\n";
-    const size_t at = log.find(line);
-    ASSERT_NE(at, std::string::npos) << log;
-    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "exactly one shutdown line";
-    EXPECT_LT(run.frames.back().tick, 12);
-}
-
 }  // namespace
 }  // namespace zv

@@ -24,7 +24,8 @@ std::string window_geometry(const std::string& display) {
 }
 
 // On a real X server the game opens full screen, Alt+Enter (Return released while Alt is held)
-// turns it into a 640 x 480 window at the top-left corner, and Escape quits the normal way.
+// turns it into a 640 x 480 window at the top-left corner, and QUIT -> YES in the menus ends the
+// program the normal way.
 TEST(RealWindow, FullScreenToggleAndQuit) {
     test::Xvfb server;
     ASSERT_TRUE(server.ok());
@@ -53,8 +54,20 @@ TEST(RealWindow, FullScreenToggleAndQuit) {
         10s))
         << geometry;
 
-    // Held across a frame: a press and release between two input updates cancel out.
-    ASSERT_TRUE(type("keydown Escape sleep 0.3 keyup Escape"));
+    // Each key is held across a frame (a press and release between two input updates cancel out)
+    // and keys come one at a time, since the menus take one frame's keys in scan-code order.
+    auto key = [&](const std::string& name) {
+        return type("keydown " + name + " sleep 0.3 keyup " + name + " sleep 0.3");
+    };
+    // Return skips the intro film; after it the credits show until a key is pressed (Escape on the
+    // main menu would only pass through the title and come back).
+    ASSERT_TRUE(key("Return"));
+    ASSERT_TRUE(type("sleep 3"));
+    ASSERT_TRUE(key("Escape"));
+    ASSERT_TRUE(type("sleep 1.5"));
+    for (const char* name : {"Up", "Return", "Up", "Return"}) {  // QUIT, then YES
+        ASSERT_TRUE(key(name));
+    }
     const auto status = game.wait(20s);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 0);

@@ -1,0 +1,66 @@
+// The callback table of the menus: quit, start a race, the network game, restore settings and
+// reset the ghost cars. They act on Enter (action 6) only.
+#include <array>
+
+#include "frontend/frontend_internal.h"
+#include "frontend/menu_engine.h"
+#include "platform/data_file.h"
+
+namespace zv {
+namespace {
+
+constexpr std::array<const char*, 7> kGhostFiles = {
+    "GHOSTS\\CAPETHOR.GST", "GHOSTS\\MOOSEJAW.GST", "GHOSTS\\GOLDRUSH.GST", "GHOSTS\\SNAKEISL.GST",
+    "GHOSTS\\YODELPEA.GST", "GHOSTS\\TOKYOBUL.GST", "GHOSTS\\LOSTRUIN.GST",
+};
+
+void quit(int32_t, int32_t action) {
+    FrontendState& f = frontend_state();
+    if (action == kActionActivate && f.quit_countdown <= 0.0 && f.start_countdown <= 0.0) {
+        menu_lock_input(kLockOnCountdownUnits);
+        f.quit_countdown = kMenuZeroTicks;
+    }
+}
+
+void start_race(int32_t, int32_t action) {
+    FrontendState& f = frontend_state();
+    if (action == kActionActivate && f.quit_countdown <= 0.0 && f.start_countdown <= 0.0) {
+        menu_lock_input(kLockOnCountdownUnits);
+        f.start_countdown = kMenuZeroTicks;
+    }
+}
+
+// The network game layer has no transport: its dialog finds no game, so the menu stays on
+// MULTI PLAYER.
+void network_game(int32_t, int32_t action) {
+    if (action == kActionActivate) {
+        menu_cancel_event();
+    }
+}
+
+void restore_settings(int32_t, int32_t action) {
+    if (action != kActionActivate) {
+        return;
+    }
+    settings_restore(frontend_state().settings);
+    frontend_apply_difficulty_max();
+    frontend_rebuild_car_list();
+    menu_navigate(-1);
+}
+
+void reset_ghosts(int32_t, int32_t action) {
+    if (action != kActionActivate) {
+        return;
+    }
+    for (const char* path : kGhostFiles) {
+        data_remove(path);
+    }
+    menu_navigate(-1);
+}
+
+}  // namespace
+
+const std::array<MenuCallback, 5> kFrontendCallbacks = {quit, start_race, network_game, restore_settings,
+                                                        reset_ghosts};
+
+}  // namespace zv

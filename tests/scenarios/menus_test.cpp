@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "support/scenario.h"
+#include "support/temp_dir.h"
+
+namespace zv {
+namespace {
+
+// An 8-bit frame image of the harness: palette indices, top-down rows.
+struct FrameImage {
+    int width = 0;
+    int height = 0;
+    std::string bytes;
+    size_t data = 0;
+    size_t stride = 0;
+    uint8_t at(int x, int y) const { return static_cast<uint8_t>(bytes[data + y * stride + x]); }
+};
+
+uint32_t le32(const std::string& b, size_t at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) {
+        v |= static_cast<uint32_t>(static_cast<uint8_t>(b[at + i])) << (8 * i);
+    }
+    return v;
+}
+
+FrameImage read_frame(const std::filesystem::path& path) {
+    FrameImage f;
+    f.bytes = test::read_file_bytes(path);
+    if (f.bytes.size() < 1078) {
+        return f;
+    }
+    f.data = le32(f.bytes, 10);
+    f.width = static_cast<int>(le32(f.bytes, 18));
+    f.height = -static_cast<int>(le32(f.bytes, 22));
+    f.stride = (static_cast<size_t>(f.width) + 3) / 4 * 4;
+    return f;
+}
+
+// The image written for the first frame at or after `tick`.
+FrameImage frame_at(const test::ScenarioRun& run, long tick) {
+    for (const test::TraceFrame& f : run.frames) {
+        if (f.tick >= tick) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame_%06ld.bmp", f.frame);
+            return read_frame(run.output_dir / name);
+        }
+    }
+    return {};
+}
+
+// Pixels of rows y0..y1 whose colour lies in [first, last].
+int count_colours(const FrameImage& f, int y0, int y1, int first, int last) {
+    int n = 0;
+    for (int y = y0; y <= y1 && y < f.height; ++y) {
+        for (int x = 0; x < f.width; ++x) {
+            n += f.at(x, y) >= first && f.at(x, y) <= last ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// Colour ramps of the menu fonts: red for labels, white for the mini font.
+constexpr int kRedFirst = 0xC8;
+constexpr int kRedLast = 0xCF;
+constexpr int kWhiteFirst = 0xE8;
+constexpr int kWhiteLast = 0xEF;
+// The main menu's five label rows.
+constexpr int kMainRows[] = {76, 95, 114, 133, 152};
+
+int32_t le32_of_file(const std::filesystem::path& path, size_t at) {
+    const std::string bytes = test::read_file_bytes(path);
+    return bytes.size() >= at + 4 ? static_cast<int32_t>(le32(bytes, at)) : -99;
+}
+
+std::string scenario(const char* name) {
+    return test::read_file_bytes(std::filesystem::path(ZV_SOURCE_DIR) / "tests" / "scenarios" / name);
+}
+
+class Menus : public ::testing::Test {
+protected:
+    test::ScenarioSession session_;
+};
+
+TEST_F(Menus, TheMainMenuAppearsAfterTheIntro) {
+    const test::ScenarioRun run = session_.run(test::generated_data_dir(), scenario("main_menu.scn"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const FrameImage menu = frame_at(run, 100);
+    ASSERT_EQ(menu.width, 320);
+    ASSERT_EQ(menu.height, 200);
+    for (int y : kMainRows) {
+        EXPECT_GT(count_colours(menu, y, y + 14, kRedFirst, kRedLast), 100) << "label row " << y;
+    }
+    EXPECT_EQ(count_colours(menu, 172, 199, kRedFirst, kRedLast), 0) << "five items, no more";
+}
+
+TEST_F(Menus, IdleCreditsFollowThirtySecondsOfNothing) {
+    const test::ScenarioRun run = session_.run(test::generated_data_dir(), scenario("idle_credits.scn"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const FrameImage menu = frame_at(run, 100);
+    const FrameImage credits = frame_at(run, 1180);
+    EXPECT_GT(count_colours(menu, kMainRows[2], kMainRows[2] + 14, kRedFirst, kRedLast), 100);
+    EXPECT_EQ(count_colours(credits, 76, 170, kRedFirst, kRedLast), 0) << "the menu items are gone";
+    EXPECT_GT(count_colours(credits, 191, 199, kWhiteFirst, kWhiteLast), 20) << "\"PRESS ANY KEY\"";
+    EXPECT_EQ(count_colours(menu, 191, 199, kWhiteFirst, kWhiteLast), 0);
+}
+
+// The changed option reaches the settings file when the player quits, and the quit goes through
+// the normal shutdown: one shutdown line, no harness summary.
+TEST_F(Menus, AnOptionChangedInTheMenusIsSavedOnQuit) {
+    const test::ScenarioRun run = session_.run(test::generated_data_dir(), scenario("gfx_resolution_quit.scn"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find("ticks"), std::string::npos) << run.out;
+    EXPECT_EQ(le32_of_file(run.work_dir / "zen_win.btz", 0x10B), 1) << "RESOLUTION 640X480";
+    EXPECT_EQ(le32_of_file(run.work_dir / "zen_win.btz", 0x000), 31);
+    const std::string log = test::read_file_bytes(run.work_dir / "Default.fil");
+    const std::string line = "Zentravo has been shutdown normaly. Average framerate:0\n";
+    const size_t at = log.find(line);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "exactly one shutdown line";
+    ASSERT_FALSE(run.frames.empty());
+    EXPECT_LT(run.frames.back().tick, 200) << "the quit countdown is short";
+}
+
+// Starting a race commits the menu's choices to the settings file that loading stage 1 reads,
+// and leaves the menus without quitting.
+TEST_F(Menus, ASingleRaceIsSetUpForLoading) {
+    const test::ScenarioRun run = session_.run(test::generated_data_dir(), scenario("single_race.scn"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::filesystem::path settings = run.work_dir / "zen_win.btz";
+    EXPECT_EQ(le32_of_file(settings, 0x004), 0) << "split screen";
+    EXPECT_EQ(le32_of_file(settings, 0x008), 1) << "race mode SINGLE RACE";
+    EXPECT_EQ(le32_of_file(settings, 0x0F3), 1) << "track GOLD RUSH";
+    EXPECT_EQ(le32_of_file(settings, 0x153), 6) << "car count";
+    EXPECT_EQ(le32_of_file(settings, 0x593), 5) << "language";
+    EXPECT_EQ(test::read_file_bytes(run.work_dir / "Default.fil").find("shutdown"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zv
