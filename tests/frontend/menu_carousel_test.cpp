@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "display/scene_capture.h"
 #include "engine/draw2d.h"
 #include "engine/world.h"
 #include "frontend/menu_car_scene.h"
@@ -170,6 +172,44 @@ TEST_F(Carousel, DrawsBannerTurningCarsAndPlate) {
     menu_carousel_turn(20.0);
     menu_carousel_draw(turned.data(), 0);
     EXPECT_NE(turned, frame);
+}
+
+// Each car is rendered into its own rectangle and captured for the GPU scene at its place in
+// the frame: the view offset moves the captured rectangle and optical axis there.
+TEST_F(Carousel, EachCarIsCapturedAtItsPlaceInTheFrame) {
+    ASSERT_TRUE(menu_carousel_load());
+    menu_carousel_enter(kSevenCars, 0);
+    menu_carousel_key(1);
+    for (int i = 0; i < 3; ++i) {
+        menu_carousel_tick();
+    }
+    scene_capture_close();
+    std::vector<uint8_t> frame(320 * 200, 0);
+    menu_carousel_draw(frame.data(), 0);
+    std::vector<CarouselCar> cars = layout();
+    const SceneView* views = nullptr;
+    ASSERT_EQ(scene_views(&views), 4);
+    for (size_t i = 0; i < cars.size(); ++i) {
+        const SceneView& v = views[i];
+        EXPECT_EQ(v.centre_x, cars[i].x) << i;
+        EXPECT_EQ(v.centre_y, 158) << i;
+        const int32_t half = static_cast<int32_t>(std::ceil(kMenuCarRadius * cars[i].scale)) + 3;
+        EXPECT_EQ(v.x0, std::max(cars[i].x - half, 0)) << i;
+        EXPECT_EQ(v.x1, std::min(cars[i].x + half, 319)) << i;
+        EXPECT_EQ(v.y0, 158 - half) << i;
+        EXPECT_EQ(v.y1, std::min(158 + half, 199)) << i;
+        ASSERT_EQ(v.object_count, 1) << i;
+        EXPECT_EQ(v.objects[0].b, menu_carousel_state().angle) << i;
+        EXPECT_NE(v.objects[0].texture_base, nullptr) << i;
+    }
+    scene_capture_close();
+    // The offset is cleared after the cars: a view captured now stays where it is.
+    SceneView probe{};
+    probe.x0 = 5;
+    ASSERT_NE(scene_capture_view(probe), nullptr);
+    ASSERT_EQ(scene_views(&views), 1);
+    EXPECT_EQ(views[0].x0, 5);
+    scene_capture_close();
 }
 
 TEST_F(Carousel, WithoutUsableCarFilesTheScreenIsDrawnWithoutCars) {
