@@ -15,7 +15,9 @@
 #include "engine/draw2d.h"
 #include "frontend/frontend_internal.h"
 #include "frontend/menu_engine.h"
-#include "frontend/menu_hooks.h"
+#include "frontend/menu_carousel.h"
+#include "frontend/menu_film.h"
+#include "frontend/menu_track_choice.h"
 #include "frontend/menu_keys.h"
 #include "frontend/menu_pictures.h"
 #include "frontend/menu_tree.h"
@@ -296,9 +298,11 @@ void frontend_load_background() {
     if (g_front.background_loaded) {
         return;
     }
-    menu_background_load();
-    car_carousel_load();
-    menu_background_step(g_front.background.data());
+    // Each piece that fails to load is logged by itself; the menus go on without it.
+    menu_film_load();
+    menu_carousel_load();
+    menu_track_choice_load();
+    menu_film_step(g_front.background.data());
     g_front.background_clock = 0.0;
     g_front.background_loaded = true;
 }
@@ -430,8 +434,9 @@ int32_t frontend_tick() {
                 g_front.iris = -1.0;
             }
         }
-        car_carousel_tick(weight);
-        track_choice_tick(weight);
+        menu_carousel_tick();
+        menu_carousel_turn(weight);
+        menu_track_choice_tick();
         if (g_front.background_loaded) {
             g_front.background_clock += weight;
         }
@@ -455,8 +460,9 @@ void frontend_exit() {
     cd_stop();
     sound_stop_all_voices();
     if (g_front.background_loaded) {
-        menu_background_release();
-        car_carousel_release();
+        menu_film_release();
+        menu_carousel_release();
+        menu_track_choice_release();
         g_front.background_loaded = false;
     }
     menu_pictures_release();

@@ -42,16 +42,7 @@ constexpr int32_t kMenuSoundRate = 22000;
 
 struct IntroState {
     bool running = false;
-    double time = 0.0;           // film time in ticks
-    double next_frame = 0.0;
-    int32_t file = 0;            // the film playing, 0-5
-    bool file_open = false;
-    bool released = false;       // buffers released, background loaded (1278)
-    bool unlocked = false;       // input lock cleared (1312.56)
-    std::array<std::vector<uint8_t>, 6> files;
-    std::array<uint8_t, 768> film_palette{};
-    std::array<uint8_t, 768> shown_palette{};
-    std::array<uint8_t, kMenuFrameBytes> frame{};
+    bool released = false;  // film time 1278 passed: films freed, background loaded
 };
 
 struct FrontendState {
@@ -113,6 +104,8 @@ void intro_start();
 void intro_tick(double weight);
 void intro_skip();
 void intro_stop();
+// Copies the intro film picture into the menu frame while the film shows; false otherwise.
+bool intro_draw(uint8_t* frame);
 
 // menu_screens.cpp: the tick callback all screens share (it composes the whole menu frame).
 void frontend_screen_tick();

@@ -5,7 +5,7 @@
 
 #include "frontend/frontend_internal.h"
 #include "frontend/menu_engine.h"
-#include "frontend/menu_hooks.h"
+#include "frontend/menu_carousel.h"
 #include "frontend/menu_keys.h"
 #include "frontend/menu_panels.h"
 #include "frontend/menu_tree.h"
@@ -159,12 +159,8 @@ int32_t frontend_key(int32_t code, int32_t action) {
         }
         if ((entry == kListCarPlayer1 || entry == kListCarPlayer2) &&
             (action == kActionValueWrap || action == -kActionValueWrap)) {
-            car_carousel_start_slide(action > 0 ? 1 : -1);
+            menu_carousel_key(action > 0 ? 1 : -1);
             menu_lock_input(kCarSlideUnits);
-        }
-        if (entry == kListTrackChoice && (action == kActionNextWrap || action == -kActionNextWrap ||
-                                          action == kActionNextStop || action == -kActionNextStop)) {
-            track_choice_moved();
         }
     }
     if (action != kActionNone && (engine.text_mode == kTextModeNone || action == kActionActivate ||

@@ -15,7 +15,9 @@
 #include "frontend/menu_credits.h"
 #include "frontend/menu_engine.h"
 #include "frontend/menu_fonts.h"
-#include "frontend/menu_hooks.h"
+#include "frontend/menu_carousel.h"
+#include "frontend/menu_film.h"
+#include "frontend/menu_track_choice.h"
 #include "frontend/menu_iris.h"
 #include "frontend/menu_tree.h"
 #include "frontend/texts.h"
@@ -110,7 +112,8 @@ void draw_best_times(uint8_t* frame, const uint8_t* table) {
     }
 }
 
-void draw_content(uint8_t* frame, int32_t entry, const MenuScreen& s) {
+// `opened`: the screen became current since the last frame.
+void draw_content(uint8_t* frame, int32_t entry, const MenuScreen& s, bool opened) {
     FrontendState& f = frontend_state();
     switch (entry) {
     case kListQuitConfirm:
@@ -137,15 +140,22 @@ void draw_content(uint8_t* frame, int32_t entry, const MenuScreen& s) {
     case kListCarPlayer2: {
         const int32_t player = entry == kListCarPlayer1 ? 0 : 1;
         const int32_t choice = player == 0 ? f.settings.car_choice_1 : f.settings.car_choice_2;
-        const int32_t car = choice >= 0 && choice < static_cast<int32_t>(f.car_list.size())
-                                ? f.car_list[static_cast<size_t>(choice)]
-                                : 0;
+        const CarouselState& carousel = menu_carousel_state();
+        // A screen just opened (or the list changed): the carousel starts at rest on the choice.
+        if (opened || carousel.cars != f.car_list) {
+            menu_carousel_enter(f.car_list, choice);
+        }
         const MenuCommit menu = frontend_menu_commit();
-        car_carousel_draw(frame, player, car, menu.split_screen);
+        menu_carousel_draw(frame, menu.split_screen ? player + 1 : 0);
         break;
     }
     case kListTrackChoice:
-        track_choice_draw(frame, s.cursor);
+        if (opened) {
+            menu_track_choice_enter(s.cursor);
+        } else if (menu_track_choice_state().highlighted != s.cursor) {
+            menu_track_choice_cursor(s.cursor);
+        }
+        menu_track_choice_draw(frame);
         break;
     default:
         break;
@@ -179,10 +189,9 @@ void frontend_screen_tick() {
     uint8_t* frame = f.frame.data();
     draw_set_destination(frame, kMenuFrameWidth, kMenuFrameWidth, kMenuFrameHeight, 8);
     set_blend_table(f.shade != nullptr ? f.shade : opaque_blend_table());
-    menu_take_screen_changed();
+    const bool opened = menu_take_screen_changed();
 
-    if (f.intro.running && !f.intro.released) {
-        std::memcpy(frame, f.intro.frame.data(), f.frame.size());
+    if (intro_draw(frame)) {
         return;
     }
     if (entry == kListTitle || !f.background_loaded) {
@@ -190,7 +199,7 @@ void frontend_screen_tick() {
     } else {
         while (f.background_clock >= kBackgroundFrameTicks) {
             f.background_clock -= kBackgroundFrameTicks;
-            menu_background_step(f.background.data());
+            menu_film_step(f.background.data());
         }
         f.frame = f.background;
     }
@@ -209,7 +218,7 @@ void frontend_screen_tick() {
     if (credits) {
         draw_credits_page(credits_page_of(f.idle));
     } else if (s != nullptr) {
-        draw_content(frame, entry, *s);
+        draw_content(frame, entry, *s, opened);
         menu_placements_draw(frame, current_time());
         if (f.key_assigned > 0.0 && (entry == kListKeysPlayer1 || entry == kListKeysPlayer2)) {
             shade(frame, f.shade, {0, kMenuFrameWidth - 1, 86, 108});

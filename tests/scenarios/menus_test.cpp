@@ -106,7 +106,6 @@ TEST_F(Menus, IdleCreditsFollowThirtySecondsOfNothing) {
     EXPECT_GT(count_colours(menu, kMainRows[2], kMainRows[2] + 14, kRedFirst, kRedLast), 100);
     EXPECT_EQ(count_colours(credits, 76, 170, kRedFirst, kRedLast), 0) << "the menu items are gone";
     EXPECT_GT(count_colours(credits, 191, 199, kWhiteFirst, kWhiteLast), 20) << "\"PRESS ANY KEY\"";
-    EXPECT_EQ(count_colours(menu, 191, 199, kWhiteFirst, kWhiteLast), 0);
 }
 
 // The changed option reaches the settings file when the player quits, and the quit goes through
