@@ -392,6 +392,23 @@ void menu_field_text(int32_t item_index, char* out, int32_t out_size) {
     }
 }
 
+namespace {
+
+// Places one of the item's texts, or takes the layer away when the item has no text there.
+void place_visual(int32_t index, int32_t layer, const ItemVisual* v, MenuPlacement& p) {
+    if (v == nullptr || v->text == nullptr) {
+        menu_unplace(index, layer);
+        return;
+    }
+    std::strncpy(p.text.data(), v->text, p.text.size() - 1);
+    p.x = v->x;
+    p.y = v->y;
+    p.font = v->font;
+    menu_place(index, layer, p);
+}
+
+}  // namespace
+
 void menu_item_refresh(int32_t index, int32_t layer, bool highlighted) {
     const MenuScreen* s = g_engine.current;
     if (s == nullptr || index < 0 || index >= s->count) {
@@ -403,15 +420,7 @@ void menu_item_refresh(int32_t index, int32_t layer, bool highlighted) {
     p.highlighted = highlighted;
     if (layer == kLayerLabel) {
         const ItemVisual* v = visual_at(item, enabled ? visual_label(highlighted) : visual_label_disabled(item.visual_values));
-        if (v == nullptr || v->text == nullptr) {
-            menu_unplace(index, layer);
-            return;
-        }
-        std::strncpy(p.text.data(), v->text, p.text.size() - 1);
-        p.x = v->x;
-        p.y = v->y;
-        p.font = v->font;
-        menu_place(index, layer, p);
+        place_visual(index, layer, v, p);
         return;
     }
     if (item.field != nullptr) {
@@ -436,15 +445,7 @@ void menu_item_refresh(int32_t index, int32_t layer, bool highlighted) {
         v = visual_at(item, enabled ? visual_value(value_index, highlighted)
                                     : visual_value_disabled(item.visual_values, value_index));
     }
-    if (v == nullptr || v->text == nullptr) {
-        menu_unplace(index, layer);
-        return;
-    }
-    std::strncpy(p.text.data(), v->text, p.text.size() - 1);
-    p.x = v->x;
-    p.y = v->y;
-    p.font = v->font;
-    menu_place(index, layer, p);
+    place_visual(index, layer, v, p);
 }
 
 void menu_refresh_all() {

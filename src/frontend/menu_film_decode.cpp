@@ -245,6 +245,15 @@ int32_t film_decode_frame(const uint8_t* film, const FilmFrame& frame, const Fil
     }
     auto px = [&](const uint8_t* r) { return work.points[2 * read_le16(r)]; };
     auto py = [&](const uint8_t* r) { return work.points[2 * read_le16(r) + 1]; };
+    // The three corners of a triangle record from its first three point numbers.
+    auto set_corners = [&](auto& c, const uint8_t* r) {
+        c.xa = px(r);
+        c.ya = py(r);
+        c.xb = px(r + 2);
+        c.yb = py(r + 2);
+        c.xc = px(r + 4);
+        c.yc = py(r + 4);
+    };
     auto page = [&](uint32_t number) -> const uint8_t* {
         return number < static_cast<uint32_t>(tables.page_count) ? tables.pages + size_t{number} * kFilmPageBytes
                                                                  : nullptr;
@@ -306,12 +315,7 @@ int32_t film_decode_frame(const uint8_t* film, const FilmFrame& frame, const Fil
             case kFilmOpFlat: {
                 auto* c = new (out) CmdFlat{};
                 c->head.type = 15;
-                c->xa = px(p);
-                c->ya = py(p);
-                c->xb = px(p + 2);
-                c->yb = py(p + 2);
-                c->xc = px(p + 4);
-                c->yc = py(p + 4);
+                set_corners(*c, p);
                 c->colour = p[6];
                 place(c, opcode);
                 break;
@@ -339,12 +343,7 @@ int32_t film_decode_frame(const uint8_t* film, const FilmFrame& frame, const Fil
                 for (int k = 0; k < 6; ++k) {
                     uv[k] = static_cast<int32_t>(read_le16(e + 2 * k));
                 }
-                a->xa = px(p);
-                a->ya = py(p);
-                a->xb = px(p + 2);
-                a->yb = py(p + 2);
-                a->xc = px(p + 4);
-                a->yc = py(p + 4);
+                set_corners(*a, p);
                 a->uv = uv;
                 a->texture = texture;
                 place(a, opcode);
@@ -353,12 +352,7 @@ int32_t film_decode_frame(const uint8_t* film, const FilmFrame& frame, const Fil
             case kFilmOpFlatShaded: {
                 auto* c = new (out) CmdShadow{};
                 c->head.type = 19;
-                c->xa = px(p);
-                c->ya = py(p);
-                c->xb = px(p + 2);
-                c->yb = py(p + 2);
-                c->xc = px(p + 4);
-                c->yc = py(p + 4);
+                set_corners(*c, p);
                 c->level = p[6];
                 c->shade = tables.shade[p[7]];
                 place(c, opcode);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "support/scenario.h"
@@ -86,10 +87,19 @@ protected:
     test::ScenarioSession session_;
 };
 
-TEST_F(Menus, TheMainMenuAppearsAfterTheIntro) {
+TEST_F(Menus, TheIntroPlaysUntilAKeyAndTheMainMenuFollows) {
     const test::ScenarioRun run = session_.run(test::generated_data_dir(), scenario("main_menu.scn"));
     ASSERT_EQ(run.status, 0) << run.err;
-    const FrameImage menu = frame_at(run, 100);
+    const FrameImage film = frame_at(run, 100);
+    ASSERT_EQ(film.width, 320);
+    std::set<uint8_t> film_colours;
+    for (int y = 0; y < film.height; ++y) {
+        for (int x = 0; x < film.width; ++x) {
+            film_colours.insert(film.at(x, y));
+        }
+    }
+    EXPECT_GT(film_colours.size(), 16u) << "a film picture, not a plain screen";
+    const FrameImage menu = frame_at(run, 220);
     ASSERT_EQ(menu.width, 320);
     ASSERT_EQ(menu.height, 200);
     for (int y : kMainRows) {

@@ -79,9 +79,9 @@ const std::vector<FontFile>& font_files() {
     };
     static const std::vector<FontFile> files = {
         // Menu labels, values and disabled entries, on rows 19 pixels apart.
-        {"quorvath/data/red_dark.lft", menu_font(kFontRed, 5, 7), menu_needs},
+        {"quorvath/data/red_dark.lft", menu_font(kFontRed, 3, 5), menu_needs},
         {"quorvath/data/red_lite.lft", menu_font(kFontRed, 7, 7), menu_needs},
-        {"quorvath/data/bluedark.lft", menu_font(kFontBlue, 5, 7), menu_needs},
+        {"quorvath/data/bluedark.lft", menu_font(kFontBlue, 3, 5), menu_needs},
         {"quorvath/data/bluelite.lft", menu_font(kFontBlue, 7, 7), menu_needs},
         {"quorvath/data/red_grey.lft", menu_font(kFontGrey, 5, 7), menu_needs},
         {"quorvath/data/bluegrey.lft", menu_font(kFontGrey, 6, 7), menu_needs},
