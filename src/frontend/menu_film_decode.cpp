@@ -111,6 +111,10 @@ bool check_frame(const uint8_t* data, FilmFrame& frame, int32_t number, std::str
                 problem = format("frame %d: shading table %u does not exist", number, table);
                 return false;
             }
+            if (decoded_bytes(opcode) > kFilmMaxFrameRecordBytes - frame.record_bytes) {
+                problem = format("frame %d needs more than %u bytes of draw records", number, kFilmMaxFrameRecordBytes);
+                return false;
+            }
             frame.record_bytes += decoded_bytes(opcode);
             frame.records += decoded_bytes(opcode) != 0 ? 1 : 0;
         }

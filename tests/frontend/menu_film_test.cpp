@@ -198,6 +198,15 @@ TEST(MenuFilmDecode, BadFilmsAreRefusedWithTheirProblem) {
     chunk(unknown_tag, "kxxx", {});
     Bytes no_frames;
     chunk(no_frames, "kxxx", {});
+    // Sprite records decode to 88 bytes from 8: enough of them would wrap the 32-bit work size.
+    Bytes huge_frame;
+    for (uint32_t groups = 0; groups * 255 * 88 <= kFilmMaxFrameRecordBytes; ++groups) {
+        huge_frame.insert(huge_frame.end(), {0x07, 255});
+        for (int r = 0; r < 255; ++r) {
+            huge_frame.insert(huge_frame.end(), {0, 0, 1, 0, 1, 0, 0, 0});
+        }
+    }
+    huge_frame.push_back(0xFF);
     const struct {
         const char* name;
         Bytes film;
@@ -216,6 +225,7 @@ TEST(MenuFilmDecode, BadFilmsAreRefusedWithTheirProblem) {
         {"unknown opcode", film_of({0x0E, 1, 0, 0xFF}), "unknown opcode 0x0E"},
         {"records past the chunk", film_of({0x0F, 2, 0, 0, 1, 0, 2, 0, 7, 0xFF}), "past the end of its chunk"},
         {"no end opcode", film_of({0x0F, 1, 0, 0, 1, 0, 2, 0, 7}), "no end opcode"},
+        {"too many records", film_of(huge_frame), "bytes of draw records"},
         {"bad table in a sprite entry", with_tail(Bytes{}, [] {
              Bytes f;
              Bytes s;
