@@ -85,7 +85,7 @@ TEST(TrackViews, RoadFacesTheCamerasThatLookAtIt) {
 }
 
 // Pictures for a person to look at: per track the three fixed cameras, a view from high above
-// the start, one from behind a car on the road and one from above a fork.
+// the start, one from behind a car on the road, one from above a fork and three low along the road.
 TEST(TrackViews, PreviewCameras) {
     const char* dir = std::getenv("ZV_PREVIEW_DIR");
     if (dir == nullptr) {
@@ -110,7 +110,23 @@ TEST(TrackViews, PreviewCameras) {
             }
         }
         cams.push_back(over_section(b.checked, fork_section + 2, 700, 900, 450));
-        test::TrackPicture sheet{kW * 3, kH * 2, std::vector<uint8_t>(size_t{kW} * 3 * kH * 2, 0)};
+        // Low along the road: into the first zone with a feature (tunnel, jump, barriers, water),
+        // half way round and three quarters round.
+        size_t feature = b.checked.sections.size() / 3;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const tr::Zone& z : tr::track_designs()[static_cast<size_t>(track)].zones) {
+                if (pass == 0 ? (z.tunnel || z.jump != 0)
+                              : (z.barriers != 0 || z.left != tr::Beyond::Ground || z.right != tr::Beyond::Ground)) {
+                    feature = static_cast<size_t>(std::max(0, z.from - 2));
+                    pass = 2;
+                    break;
+                }
+            }
+        }
+        cams.push_back(over_section(b.checked, feature, 160, 300, 150));
+        cams.push_back(over_section(b.checked, b.checked.sections.size() / 2, 160, 300, 150));
+        cams.push_back(over_section(b.checked, b.checked.sections.size() * 3 / 4, 160, 300, 150));
+        test::TrackPicture sheet{kW * 3, kH * 3, std::vector<uint8_t>(size_t{kW} * 3 * kH * 3, 0)};
         const std::string name = kTrackTable[static_cast<size_t>(track)].level_dir;
         for (size_t i = 0; i < cams.size(); ++i) {
             const test::TrackPicture p = world.draw(cams[i], kW, kH);

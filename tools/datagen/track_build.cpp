@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "datagen/level_looks.h"
 #include "datagen/track_check.h"
 #include "platform/track_table.h"
 
@@ -188,7 +189,7 @@ struct WorldMesh {
             std::swap(st[3], st[5]);
         }
         WorldFace f{};
-        f.code = 17;
+        f.code = tile_has_holes(tile) ? 18 : 17;  // see-through texels through the transparent table
         f.material = material;
         f.a = a, f.b = b, f.c = c;
         for (int i = 0; i < 3; ++i) {
@@ -315,7 +316,8 @@ private:
     int add_object(WorldMesh& m, int32_t kind, const P3* anchor);
     void build_piece(const Path& path, int path_id, int section, int kind, double s0, double s1, const Zone& z,
                      const Cross* first = nullptr, const Cross* last = nullptr);
-    void side_strips(WorldMesh& m, const Cross& c0, const Cross& c1, int side, const Zone& z, double t0, double t1);
+    void side_strips(WorldMesh& m, const Cross& c0, const Cross& c1, int side, const Zone& z, double t0, double t1,
+                     bool cap_start, bool cap_end);
     void scenery();
     void props();
     void start_objects();
@@ -410,7 +412,7 @@ P3 point(const Cross& c, double lateral, double dh) {
 // Barrier, verge and what lies beyond on one side of a piece between two cross-sections; t0 and
 // t1 are the tile rows along the piece.
 void Builder::side_strips(WorldMesh& m, const Cross& c0, const Cross& c1, int side, const Zone& z, double t0,
-                          double t1) {
+                          double t1, bool cap_start, bool cap_end) {
     const double sg = side == 0 ? -1 : 1;
     const double half = d_.road_width / 2;
     auto quad = [&](double q0a, double h0a, double q1a, double h1a, double q0b, double h0b, double q1b, double h1b,
@@ -432,9 +434,25 @@ void Builder::side_strips(WorldMesh& m, const Cross& c0, const Cross& c1, int si
     const bool barrier = (z.barriers >> side) & 1;
     double q = half;
     if (barrier) {
+        // A block along the road's edge: its face to the road, its top, its back and, where the
+        // barrier starts or ends, its end.
         const Tile tile = z.barrier_code == kCodeMetal ? Tile::WallStripe : Tile::Wall;
-        quad(q, 0, q + kBarrierWidth, kBarrierHeight, q, 0, q + kBarrierWidth, kBarrierHeight, z.barrier_code, tile,
-             kUp);
+        const std::array<double, 3> inward{-sg * c0.f.rx(), 0, -sg * c0.f.rz()};
+        const std::array<double, 3> outward{sg * c0.f.rx(), 0, sg * c0.f.rz()};
+        const double w = kBarrierWidth, h = kBarrierHeight;
+        quad(q, 0, q, h, q, 0, q, h, z.barrier_code, tile, inward);
+        quad(q, h, q + w, h, q, h, q + w, h, z.barrier_code, tile, kUp);
+        quad(q + w, h, q + w, 0, q + w, h, q + w, 0, z.barrier_code, tile, outward);
+        for (int end = 0; end < 2; ++end) {
+            if (!(end == 0 ? cap_start : cap_end)) {
+                continue;
+            }
+            const Cross& c = end == 0 ? c0 : c1;
+            const std::array<double, 3> along{(end == 0 ? -1 : 1) * c.f.tx, 0, (end == 0 ? -1 : 1) * c.f.tz};
+            const P3 a = point(c, sg * q, 0), b = point(c, sg * (q + w), 0), cc = point(c, sg * (q + w), h),
+                     d = point(c, sg * q, h);
+            m.quad(a, b, cc, d, z.barrier_code, tile, along);
+        }
         q += kBarrierWidth;
     }
     const double e0 = c0.ext[side], e1 = c1.ext[side];
@@ -503,7 +521,7 @@ int Builder::add_object(WorldMesh& m, int32_t kind, const P3* anchor) {
     }
     for (const WorldFace& f : m.faces) {
         const int32_t word = static_cast<int32_t>((static_cast<uint32_t>(f.material) << 16) | static_cast<uint32_t>(f.code));
-        if (f.code == 17) {
+        if (f.code == 17 || f.code == 18) {
             shape.faces.push_back({word, f.a, f.b, f.c, f.uv[0], f.uv[1], f.uv[2], f.uv[3], f.uv[4], f.uv[5], f.page});
         } else {
             shape.faces.push_back({word, f.a, f.b, f.c, f.colour});
@@ -555,7 +573,7 @@ void Builder::build_piece(const Path& path, int path_id, int section, int kind, 
             m.tri(oa, cb, ob, road_code, tile, {0, 0, 1, 1, 0, 1}, kUp);
         }
         for (int side = 0; side < 2; ++side) {
-            side_strips(m, a, b, side, z, 0, 1);
+            side_strips(m, a, b, side, z, 0, 1, k == 0 && section == z.from, k == 1 && section == z.to);
         }
         if (z.tunnel) {
             // Ceiling seen from inside, roof seen from above.
@@ -566,6 +584,18 @@ void Builder::build_piece(const Path& path, int path_id, int section, int kind, 
             const P3 la2 = point(a, -top - 60, kTunnelHeight + 12), ra2 = point(a, top + 60, kTunnelHeight + 12);
             const P3 lb2 = point(b, -top - 60, kTunnelHeight + 12), rb2 = point(b, top + 60, kTunnelHeight + 12);
             m.quad(la2, ra2, rb2, lb2, d_.ground_code, d_.ground_tile, kUp);
+            // The rock face over each mouth.
+            for (int end = 0; end < 2; ++end) {
+                if (end == 0 ? (k != 0 || section != z.from) : (k != 1 || section != z.to)) {
+                    continue;
+                }
+                const Cross& c = end == 0 ? a : b;
+                const double sgn = end == 0 ? -1 : 1;
+                const std::array<double, 3> out{sgn * c.f.tx, 0, sgn * c.f.tz};
+                m.quad(point(c, -top - 60, kTunnelHeight - 20), point(c, top + 60, kTunnelHeight - 20),
+                       point(c, top + 60, kTunnelHeight + 140), point(c, -top - 60, kTunnelHeight + 140), kCodeRock,
+                       Tile::Rock, out);
+            }
         }
     }
     const int obj = add_object(m, kind, nullptr);
