@@ -1289,10 +1289,47 @@ void Builder::pack_words() {
     }
 }
 
+// Pulls the stretch of a closed path between arc lengths a and b onto the straight line between
+// its ends, blending back into the curve over `blend` units on either side.
+void straighten(Path& path, double a, double b, double blend) {
+    const Sample pa = path.pos(a), pb = path.pos(b);
+    const double len = b - a;
+    std::vector<Sample> out = path.pts;
+    for (size_t i = 0; i < path.pts.size(); ++i) {
+        double s = path.pts[i].s;
+        // Arc length relative to the stretch, the shorter way round the loop.
+        double rel = s - a;
+        if (rel < -path.length / 2) {
+            rel += path.length;
+        } else if (rel > path.length / 2) {
+            rel -= path.length;
+        }
+        double w = 1;
+        if (rel < 0) {
+            w = 1 - smoothstep(0, blend, -rel);
+        } else if (rel > len) {
+            w = 1 - smoothstep(0, blend, rel - len);
+        }
+        if (w <= 0) {
+            continue;
+        }
+        const double u = rel / len;
+        const double lx = pa.x + (pb.x - pa.x) * u, lz = pa.z + (pb.z - pa.z) * u;
+        out[i].x += (lx - out[i].x) * w;
+        out[i].z += (lz - out[i].z) * w;
+    }
+    path.pts = std::move(out);
+    path.finish();
+}
+
 Level Builder::build() {
     level_.dir = d_.dir;
     main_ = spline_loop(d_.points);
     const int n = d_.sections;
+    for (const auto& [from, to] : d_.straights) {
+        const double per = main_.length / (n + 0.15);
+        straighten(main_, from * per, (to + 1) * per, 6 * per);
+    }
     // The last piece is a little longer, so that the start piece's nearest neighbour is ahead.
     piece_len_ = main_.length / (n + 0.15);
     for (int i = 0; i < n; ++i) {
