@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,14 +18,27 @@
 #include "engine/render.h"
 #include "frontend/menu_film_decode.h"
 #include "frontend/menu_film_format.h"
+#include "support/scenario.h"
 
 namespace zv {
 namespace {
 
 using datagen::Bytes;
 
+Bytes read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::filesystem::path tree_file(const std::filesystem::path& root, const char* legacy) {
+    std::string p = legacy;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    return root / p;
+}
+
 struct Played {
     datagen::DataTree tree;
+    Bytes own_film;
     const Bytes* film = nullptr;
     FilmIndex index;
     std::vector<FilmPlayEntry> order;
@@ -43,6 +57,27 @@ struct Played {
             pages = *tex;
         }
         shade = datagen::make_shade_table(datagen::pal::menu_palette());
+        make_identity();
+    }
+
+    // The film of a written data set, with its texture files and shade table as the game loads them.
+    explicit Played(const std::filesystem::path& root) {
+        own_film = read_file(tree_file(root, kFilmPath));
+        film = &own_film;
+        for (const char* path : kFilmTexturePaths) {
+            Bytes tex = read_file(tree_file(root, path));
+            if (tex.empty()) {
+                break;
+            }
+            tex.resize(std::min<size_t>(tex.size(), kFilmTextureFileMax));
+            tex.resize((tex.size() + kFilmPageBytes - 1) / kFilmPageBytes * kFilmPageBytes, 0);
+            pages.insert(pages.end(), tex.begin(), tex.end());
+        }
+        shade = read_file(tree_file(root, "LEVELS/CANADA/CANADA.SHD"));
+        make_identity();
+    }
+
+    void make_identity() {
         identity.resize(65536);
         for (int r = 0; r < 256; ++r) {
             for (int c = 0; c < 256; ++c) {
@@ -141,9 +176,12 @@ TEST(MenuFilm, TrackPathFollowsTheRoadPieces) {
     }
     datagen::film::Scene scene;
     ASSERT_TRUE(datagen::film::read_track(words(plc), msh, scene));
-    ASSERT_EQ(scene.path.size(), 6u);
+    // From the start piece towards the marker, then piece by piece; the marker and the scenery
+    // piece are not on the path.
+    const double expected[5] = {0, 200, 300, 400, 500};
+    ASSERT_EQ(scene.path.size(), 5u);
     for (size_t i = 0; i < scene.path.size(); ++i) {
-        EXPECT_DOUBLE_EQ(scene.path[i].x, 100.0 * static_cast<double>(i) + 50) << i;
+        EXPECT_DOUBLE_EQ(scene.path[i].x, expected[i]) << i;
     }
     EXPECT_EQ(scene.faces.size(), 14u);
     // Cut files are refused.
@@ -171,19 +209,25 @@ TEST(Preview, MenuFilmFrames) {
         GTEST_SKIP() << "set ZV_PREVIEW_DIR to write the preview pictures";
     }
     std::filesystem::create_directories(dir);
-    Played p;
+    // The film of the generated data set, which flies along the real first track.
+    const std::filesystem::path data = test::generated_data_dir();
+    if (!std::filesystem::exists(tree_file(data, kFilmPath))) {
+        GTEST_SKIP() << "no generated data set at " << data;
+    }
+    Played p(data);
+    ASSERT_EQ(p.shade.size(), 65536u);
     std::string problem;
     ASSERT_TRUE(film_index(p.film->data(), p.film->size(), p.index, problem)) << problem;
-    // Six frames side by side in two rows.
-    std::vector<uint8_t> sheet(size_t{kFilmWidth} * 3 * kFilmHeight * 2, 0);
-    for (size_t i = 0; i < 6; ++i) {
-        const std::vector<uint8_t> frame = p.draw(i * p.index.frames.size() / 6);
+    // Nine frames, three to a row.
+    std::vector<uint8_t> sheet(size_t{kFilmWidth} * 3 * kFilmHeight * 3, 0);
+    for (size_t i = 0; i < 9; ++i) {
+        const std::vector<uint8_t> frame = p.draw(i * p.index.frames.size() / 9);
         for (int y = 0; y < kFilmHeight; ++y) {
             std::copy_n(&frame[size_t{static_cast<size_t>(y)} * kFilmWidth], kFilmWidth,
                         &sheet[(i / 3 * kFilmHeight + static_cast<size_t>(y)) * kFilmWidth * 3 + i % 3 * kFilmWidth]);
         }
     }
-    save_png(sheet, kFilmWidth * 3, kFilmHeight * 2, datagen::pal::menu_palette(),
+    save_png(sheet, kFilmWidth * 3, kFilmHeight * 3, datagen::pal::menu_palette(),
              std::filesystem::path(dir) / "menu_film.png");
 }
 

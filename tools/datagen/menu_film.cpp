@@ -22,9 +22,6 @@ using film::Scene;
 using film::Vec3;
 
 constexpr double kNear = 8;
-constexpr double kFar = 9000;
-constexpr double kEyeHeight = 55;
-constexpr double kLookAhead = 420;
 constexpr double kUnitsPerFrame = 50;  // about 40 m/s
 constexpr int kMinFrames = 170;        // 10 s
 constexpr int kMaxFrames = 340;        // 20 s
@@ -112,10 +109,10 @@ Vec3 normalised(Vec3 v) {
     return len > 0 ? v * (1 / len) : Vec3{0, 0, 1};
 }
 
-Camera camera_at(const PathSampler& path, double s) {
+Camera camera_at(const PathSampler& path, double s, const Scene& scene) {
     Camera c;
-    c.pos = path.at(s) + Vec3{0, kEyeHeight, 0};
-    const Vec3 target = path.at(s + kLookAhead) + Vec3{0, kEyeHeight * 0.5, 0};
+    c.pos = path.at(s) + Vec3{0, scene.eye_height, 0};
+    const Vec3 target = path.at(s + scene.look_ahead) + Vec3{0, scene.eye_height * 0.5, 0};
     c.fwd = normalised(target - c.pos);
     // Looking along +z the world's +x lies on the left, as in the race view.
     c.right = normalised(cross(c.fwd, Vec3{0, 1, 0}));
@@ -203,7 +200,7 @@ struct Drawable {
 
 class FrameBuilder {
 public:
-    FrameBuilder(const Camera& cam, int level_pages) : cam_(cam), level_pages_(level_pages) {}
+    FrameBuilder(const Camera& cam, int level_pages, double far) : cam_(cam), level_pages_(level_pages), far_(far) {}
 
     CamVertex to_camera(const Vec3& p, double u, double v) const {
         const Vec3 d = p - cam_.pos;
@@ -220,7 +217,7 @@ public:
 
     void add_sprite(const film::Sprite& s, uint16_t entry) {
         const CamVertex v = to_camera(s.at, 0, 0);
-        if (v.c.z < kNear * 4 || v.c.z > kFar) {
+        if (v.c.z < kNear * 4 || v.c.z > far_) {
             return;
         }
         const ScreenVertex sv = project(v);
@@ -297,7 +294,7 @@ private:
             zmin = std::min(zmin, c.c.z);
             zmax = std::max(zmax, c.c.z);
         }
-        if (zmax < kNear || zmin > kFar) {
+        if (zmax < kNear || zmin > far_) {
             return;
         }
         // Wholly beside, above or below the view.
@@ -405,6 +402,7 @@ private:
 
     Camera cam_;
     int level_pages_;
+    double far_;
     std::vector<Drawable> list_;
 };
 
@@ -534,7 +532,7 @@ FilmFiles make_film(const Scene& scene, int level_pages) {
         block_numbers.clear();
     };
     for (int f = 0; f < frames; ++f) {
-        FrameBuilder fb(camera_at(path, path.length() * f / frames), level_pages);
+        FrameBuilder fb(camera_at(path, path.length() * f / frames, scene), level_pages, scene.far);
         fb.add_sky();
         for (const Face& face : scene.faces) {
             fb.add_face(face);

@@ -12,11 +12,11 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Placement kinds that make the road (the race's section chain uses the same rule); route 1 of a
-// fork is left out so the path follows one route.
-bool road_kind(int32_t kind) {
+// Placement kinds of the road's pieces on route 0, which the path follows; the start piece and
+// the direction marker are looked for on their own.
+bool route0_kind(int32_t kind) {
     const int32_t k = kind & 0xFFF;
-    return k < 50 && k != 8 && k != 5;
+    return k == 2 || k == 3 || k == 4 || k == 6 || k == 7 || k == 9;
 }
 
 std::vector<int32_t> words_of(const Bytes& bytes) {
@@ -53,35 +53,38 @@ constexpr int kLayerRoad = 1;
 constexpr int kLayerDecal = 2;
 constexpr int kLayerStanding = 3;
 
-// Orders road pieces by walking from the start piece to the nearest piece not yet taken.
-std::vector<Vec3> chain_path(const std::vector<Vec3>& centres, const std::vector<int32_t>& kinds) {
+// Orders the road pieces as the race's section chain does: from the start piece towards the
+// first direction marker, then always to the nearest piece not yet taken.
+std::vector<Vec3> chain_path(const std::vector<Vec3>& origins, const std::vector<int32_t>& kinds) {
     std::vector<Vec3> path;
-    if (centres.empty()) {
-        return path;
-    }
-    std::vector<bool> used(centres.size(), false);
-    size_t at = 0;
+    int start = -1, marker = -1;
     for (size_t i = 0; i < kinds.size(); ++i) {
-        if ((kinds[i] & 0xFFF) == 0) {
-            at = i;
-            break;
+        const int32_t k = kinds[i] & 0xFFF;
+        if (k == 0 && start < 0) {
+            start = static_cast<int>(i);
+        }
+        if (k == 1 && marker < 0) {
+            marker = static_cast<int>(i);
         }
     }
+    if (start < 0) {
+        return path;
+    }
+    std::vector<bool> used(origins.size(), false);
+    size_t at = static_cast<size_t>(start);
     for (;;) {
         used[at] = true;
-        path.push_back(centres[at]);
+        path.push_back(origins[at]);
+        // The first step heads for the marker, later ones go on from the current piece.
+        const Vec3 from = path.size() == 1 && marker >= 0 ? origins[static_cast<size_t>(marker)] : origins[at];
         double best = -1;
         size_t next = 0;
-        for (size_t i = 0; i < centres.size(); ++i) {
-            if (used[i]) {
+        for (size_t i = 0; i < origins.size(); ++i) {
+            if (used[i] || !route0_kind(kinds[i])) {
                 continue;
             }
-            const Vec3 d = centres[i] - centres[at];
-            double dist = d.x * d.x + d.z * d.z;
-            // The first direction marker sets off the walk.
-            if (path.size() == 1 && (kinds[i] & 0xFFF) == 1) {
-                dist = 0;
-            }
+            const Vec3 d = origins[i] - from;
+            const double dist = d.x * d.x + 4 * d.y * d.y + d.z * d.z;
             if (best < 0 || dist < best) {
                 best = dist;
                 next = i;
@@ -358,7 +361,7 @@ bool read_track(const Bytes& plc_bytes, const Bytes& msh_bytes, Scene& scene) {
     if (plc.empty() || plc[0] < 0 || (plc.size() - 1) / 5 < static_cast<size_t>(plc[0])) {
         return false;
     }
-    std::vector<Vec3> centres;
+    std::vector<Vec3> origins;
     std::vector<int32_t> kinds;
     for (int32_t i = 0; i < plc[0]; ++i) {
         const int32_t* e = &plc[1 + 5 * static_cast<size_t>(i)];
@@ -378,15 +381,10 @@ bool read_track(const Bytes& plc_bytes, const Bytes& msh_bytes, Scene& scene) {
             const size_t w = static_cast<size_t>(at) + 2 + 3 * static_cast<size_t>(n);
             return Vec3{origin.x + msh[w], origin.y - msh[w + 1], origin.z + msh[w + 2]};
         };
-        const bool road = road_kind(kind);
-        if (road && nv > 0) {
-            Vec3 sum;
-            for (int32_t k = 0; k < nv; ++k) {
-                sum = sum + vertex(k);
-            }
-            centres.push_back(sum * (1.0 / static_cast<double>(nv)));
-            kinds.push_back(kind);
-        }
+        // A road piece's placement is the middle of its road surface (the race re-centres it there).
+        const bool road = (kind & 0xFFF) < 50 && (kind & 0xFFF) != 8;
+        origins.push_back(origin);
+        kinds.push_back(kind);
         size_t w = faces_at;
         for (int64_t f = 0; f < nf && w < msh.size(); ++f) {
             const int code = msh[w] & 0xFF;
@@ -452,7 +450,7 @@ bool read_track(const Bytes& plc_bytes, const Bytes& msh_bytes, Scene& scene) {
             scene.faces.push_back(face);
         }
     }
-    scene.path = chain_path(centres, kinds);
+    scene.path = chain_path(origins, kinds);
     return scene.path.size() >= 4;
 }
 
@@ -461,15 +459,21 @@ Scene make_scene(const DataTree& tree) {
     const Bytes* plc = tree.find("LEVELS/CANADA/CANADA.PLC");
     const Bytes* msh = tree.find("LEVELS/CANADA/CANADA.MSH");
     if (plc != nullptr && msh != nullptr && read_track(*plc, *msh, scene)) {
+        // The track brings its own trees. Its road is twice as wide as the ring's: the camera
+        // rides higher, looks closer ahead so that it follows the bends, and sees as far as the
+        // race's view.
         scene.from_track = true;
-    } else {
-        scene = Scene{};
-        ShapeWriter w;
-        write_terrain(w);
-        write_ring(w);
-        write_rocks(w);
-        read_track(bytes_of(w.plc), bytes_of(w.msh), scene);
+        scene.eye_height = 120;
+        scene.look_ahead = 300;
+        scene.far = 5000;
+        return scene;
     }
+    scene = Scene{};
+    ShapeWriter w;
+    write_terrain(w);
+    write_ring(w);
+    write_rocks(w);
+    read_track(bytes_of(w.plc), bytes_of(w.msh), scene);
     add_trees(scene);
     return scene;
 }

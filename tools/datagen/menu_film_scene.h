@@ -57,18 +57,23 @@ struct Scene {
     std::vector<Sprite> sprites;
     std::vector<Vec3> path;  // road centre points in driving order; the path closes on itself
     bool from_track = false;
+    // The camera: its height over the path, how far ahead along the path it looks (at half its
+    // height) and how far it sees.
+    double eye_height = 55;
+    double look_ahead = 420;
+    double far = 9000;
 };
 
 // The CANADA track from the tree's LEVELS/CANADA/CANADA.PLC and .MSH when both are there and
-// usable, otherwise the ring road. Trees, bushes and their shadows are set along the path in
-// both cases.
+// usable, otherwise the ring road with trees, bushes and their shadows along it.
 Scene make_scene(const DataTree& tree);
 
 // The stand-in level texture: the tile plan of level_tiles.h painted in simple patterns.
 Bytes stand_in_level_texture();
 
-// Reads placed shapes (.PLC and .MSH word arrays) into faces and sprites and the road pieces
-// into a path; false when the files are malformed or hold no road.
+// Reads placed shapes (.PLC and .MSH word arrays) into faces and sprites, and the placements of
+// the road pieces on route 0 into a path in driving order; false when the files are malformed or
+// hold no road.
 bool read_track(const Bytes& plc, const Bytes& msh, Scene& scene);
 
 }  // namespace zv::datagen::film

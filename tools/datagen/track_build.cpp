@@ -6,6 +6,10 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "datagen/level_looks.h"
+#include "datagen/track_check.h"
+#include "platform/track_table.h"
+
 namespace zv::datagen::track {
 namespace {
 
@@ -30,7 +34,15 @@ struct Path {
     bool closed = false;
     double length = 0;
 
+    double minx = 0, maxx = 0, minz = 0, maxz = 0;
+
     void finish() {
+        minx = maxx = pts[0].x;
+        minz = maxz = pts[0].z;
+        for (const Sample& p : pts) {
+            minx = std::min(minx, p.x), maxx = std::max(maxx, p.x);
+            minz = std::min(minz, p.z), maxz = std::max(maxz, p.z);
+        }
         double s = 0;
         pts[0].s = 0;
         for (size_t i = 1; i < pts.size(); ++i) {
@@ -177,7 +189,7 @@ struct WorldMesh {
             std::swap(st[3], st[5]);
         }
         WorldFace f{};
-        f.code = 17;
+        f.code = tile_has_holes(tile) ? 18 : 17;  // see-through texels through the transparent table
         f.material = material;
         f.a = a, f.b = b, f.c = c;
         for (int i = 0; i < 3; ++i) {
@@ -187,6 +199,16 @@ struct WorldMesh {
         }
         f.page = tile_page_offset(tile);
         faces.push_back(f);
+    }
+
+    // Another mesh's faces, as they stand.
+    void append(const WorldMesh& o) {
+        for (WorldFace f : o.faces) {
+            f.a = vertex(o.verts[static_cast<size_t>(f.a)]);
+            f.b = vertex(o.verts[static_cast<size_t>(f.b)]);
+            f.c = vertex(o.verts[static_cast<size_t>(f.c)]);
+            faces.push_back(f);
+        }
     }
 
     // A quad a-b-c-d (in order round its edge) mapped onto the whole tile.
@@ -280,19 +302,33 @@ private:
     };
     std::vector<PieceInfo> pieces_;
 
+    // Upward faces of the ground made so far, for the filler between them.
+    enum class GroundClass : uint8_t { Land, Water, Lava };
+    struct CoverFace {
+        P3 a, b, c;
+        GroundClass what;
+    };
+    std::vector<CoverFace> cover_;
+
     const Zone& zone(int section) const { return *zone_of_[static_cast<size_t>(section)]; }
     double jump_height(double s) const;
     Cross cross_at(const Path& path, int path_id, double s) const;
     int add_object(WorldMesh& m, int32_t kind, const P3* anchor);
     void build_piece(const Path& path, int path_id, int section, int kind, double s0, double s1, const Zone& z,
                      const Cross* first = nullptr, const Cross* last = nullptr);
-    void side_strips(WorldMesh& m, const Cross& c0, const Cross& c1, int side, const Zone& z, double t0, double t1);
+    void side_strips(WorldMesh& m, const Cross& c0, const Cross& c1, int side, const Zone& z, double t0, double t1,
+                     bool cap_start, bool cap_end);
     void scenery();
     void props();
     void start_objects();
     void backdrop();
     void pack_words();
+    void fill_ground();
+    std::array<double, 4> area() const;
     P3 ground_point(int section, double lateral, double dh) const;
+    bool on_other_road(int path_id, double x, double z, double h, double reach) const;
+    double other_road_distance(int path_id, double x, double z, double h, double reach) const;
+    bool hides_camera_view(const WorldMesh& item) const;
     double dist_to_roads(double x, double z, double h, double min_gap) const;
 };
 
@@ -350,7 +386,21 @@ Cross Builder::cross_at(const Path& path, int path_id, double s) const {
                 best = std::min(best, dist);
             }
         }
-        c.ext[side] = std::clamp((best - d_.road_width) / 2 - 20, 0.0, kMaxExtent);
+        c.ext[side] = std::clamp((best - d_.road_width) / 2 - 4, 0.0, kMaxExtent);
+        // Never over another route's road or verge (where two routes run into each other the
+        // distance test above ignores the other one).
+        for (double q = 20; q <= c.ext[side]; q += 30) {
+            const double own = d_.road_width / 2 + q;
+            const double lateral = (side == 0 ? -1 : 1) * own;
+            const double other = other_road_distance(path_id, c.f.x + c.f.rx() * lateral, c.f.z + c.f.rz() * lateral,
+                                                     c.f.h, d_.road_width / 2 + kVergeWidth);
+            // The ground between two roads belongs to the nearer one, to the main loop where the
+            // routes of a fork still run together.
+            if (other < d_.road_width / 2 + kVergeWidth && (path_id < 0 ? other < own - 1 : other <= own + 1)) {
+                c.ext[side] = std::max(0.0, q - 30);
+                break;
+            }
+        }
     }
     return c;
 }
@@ -362,7 +412,7 @@ P3 point(const Cross& c, double lateral, double dh) {
 // Barrier, verge and what lies beyond on one side of a piece between two cross-sections; t0 and
 // t1 are the tile rows along the piece.
 void Builder::side_strips(WorldMesh& m, const Cross& c0, const Cross& c1, int side, const Zone& z, double t0,
-                          double t1) {
+                          double t1, bool cap_start, bool cap_end) {
     const double sg = side == 0 ? -1 : 1;
     const double half = d_.road_width / 2;
     auto quad = [&](double q0a, double h0a, double q1a, double h1a, double q0b, double h0b, double q1b, double h1b,
@@ -384,9 +434,25 @@ void Builder::side_strips(WorldMesh& m, const Cross& c0, const Cross& c1, int si
     const bool barrier = (z.barriers >> side) & 1;
     double q = half;
     if (barrier) {
+        // A block along the road's edge: its face to the road, its top, its back and, where the
+        // barrier starts or ends, its end.
         const Tile tile = z.barrier_code == kCodeMetal ? Tile::WallStripe : Tile::Wall;
-        quad(q, 0, q + kBarrierWidth, kBarrierHeight, q, 0, q + kBarrierWidth, kBarrierHeight, z.barrier_code, tile,
-             kUp);
+        const std::array<double, 3> inward{-sg * c0.f.rx(), 0, -sg * c0.f.rz()};
+        const std::array<double, 3> outward{sg * c0.f.rx(), 0, sg * c0.f.rz()};
+        const double w = kBarrierWidth, h = kBarrierHeight;
+        quad(q, 0, q, h, q, 0, q, h, z.barrier_code, tile, inward);
+        quad(q, h, q + w, h, q, h, q + w, h, z.barrier_code, tile, kUp);
+        quad(q + w, h, q + w, 0, q + w, h, q + w, 0, z.barrier_code, tile, outward);
+        for (int end = 0; end < 2; ++end) {
+            if (!(end == 0 ? cap_start : cap_end)) {
+                continue;
+            }
+            const Cross& c = end == 0 ? c0 : c1;
+            const std::array<double, 3> along{(end == 0 ? -1 : 1) * c.f.tx, 0, (end == 0 ? -1 : 1) * c.f.tz};
+            const P3 a = point(c, sg * q, 0), b = point(c, sg * (q + w), 0), cc = point(c, sg * (q + w), h),
+                     d = point(c, sg * q, h);
+            m.quad(a, b, cc, d, z.barrier_code, tile, along);
+        }
         q += kBarrierWidth;
     }
     const double e0 = c0.ext[side], e1 = c1.ext[side];
@@ -397,7 +463,7 @@ void Builder::side_strips(WorldMesh& m, const Cross& c0, const Cross& c1, int si
         quad(q, 0, q + v0, 0, q, 0, q + v1, 0, verge_code, d_.verge_tile, kUp);
     }
     const double g0 = room0 - v0, g1 = room1 - v1;
-    if (g0 < 40 && g1 < 40) {
+    if (g0 < 8 && g1 < 8) {
         return;
     }
     const Beyond beyond = side == 0 ? z.left : z.right;
@@ -455,7 +521,7 @@ int Builder::add_object(WorldMesh& m, int32_t kind, const P3* anchor) {
     }
     for (const WorldFace& f : m.faces) {
         const int32_t word = static_cast<int32_t>((static_cast<uint32_t>(f.material) << 16) | static_cast<uint32_t>(f.code));
-        if (f.code == 17) {
+        if (f.code == 17 || f.code == 18) {
             shape.faces.push_back({word, f.a, f.b, f.c, f.uv[0], f.uv[1], f.uv[2], f.uv[3], f.uv[4], f.uv[5], f.page});
         } else {
             shape.faces.push_back({word, f.a, f.b, f.c, f.colour});
@@ -463,6 +529,19 @@ int Builder::add_object(WorldMesh& m, int32_t kind, const P3* anchor) {
     }
     level_.shapes.push_back(std::move(shape));
     o.shape = static_cast<int>(level_.shapes.size() - 1);
+    if (is_ground_kind(kind)) {
+        for (const WorldFace& f : m.faces) {
+            const P3& a = m.verts[static_cast<size_t>(f.a)];
+            const P3& b = m.verts[static_cast<size_t>(f.b)];
+            const P3& c = m.verts[static_cast<size_t>(f.c)];
+            if (is_ground_face({{{a.x, a.h, a.z}, {b.x, b.h, b.z}, {c.x, c.h, c.z}}})) {
+                const GroundClass g = f.material == kCodeSink || f.material == kCodeShallow ? GroundClass::Water
+                                      : f.material == kCodeDestroy                          ? GroundClass::Lava
+                                                                                            : GroundClass::Land;
+                cover_.push_back({a, b, c, g});
+            }
+        }
+    }
     level_.objects.push_back(std::move(o));
     return static_cast<int>(level_.objects.size() - 1);
 }
@@ -480,16 +559,21 @@ void Builder::build_piece(const Path& path, int path_id, int section, int kind, 
     for (int k = 0; k < 2; ++k) {
         const Cross& a = c[k];
         const Cross& b = c[k + 1];
-        // Two lanes, the painted edge on the outside of each.
+        // Two lanes, the painted edge on the outside of each; where a lane's edge lies on the other
+        // route's road (at forks and joins) it is left unpainted, so the overlap reads as one road.
         for (int lane = 0; lane < 2; ++lane) {
             const double qo = lane == 0 ? -half : half;
             const P3 oa = point(a, qo, 0), ca = point(a, 0, 0), ob = point(b, qo, 0), cb = point(b, 0, 0);
-            const Tile tile = start ? Tile::StartLine : road_tile;
+            const double reach = half - 10;
+            const bool shared =
+                on_other_road(path_id, (oa.x + ob.x) / 2.0, (oa.z + ob.z) / 2.0, (oa.h + ob.h) / 2.0, reach) ||
+                on_other_road(path_id, oa.x, oa.z, oa.h, reach) || on_other_road(path_id, ob.x, ob.z, ob.h, reach);
+            const Tile tile = start ? Tile::StartLine : (shared && road_tile == Tile::RoadEdge ? Tile::Road : road_tile);
             m.tri(oa, ca, cb, road_code, tile, {0, 0, 1, 0, 1, 1}, kUp);
             m.tri(oa, cb, ob, road_code, tile, {0, 0, 1, 1, 0, 1}, kUp);
         }
         for (int side = 0; side < 2; ++side) {
-            side_strips(m, a, b, side, z, 0, 1);
+            side_strips(m, a, b, side, z, 0, 1, k == 0 && section == z.from, k == 1 && section == z.to);
         }
         if (z.tunnel) {
             // Ceiling seen from inside, roof seen from above.
@@ -500,6 +584,18 @@ void Builder::build_piece(const Path& path, int path_id, int section, int kind, 
             const P3 la2 = point(a, -top - 60, kTunnelHeight + 12), ra2 = point(a, top + 60, kTunnelHeight + 12);
             const P3 lb2 = point(b, -top - 60, kTunnelHeight + 12), rb2 = point(b, top + 60, kTunnelHeight + 12);
             m.quad(la2, ra2, rb2, lb2, d_.ground_code, d_.ground_tile, kUp);
+            // The rock face over each mouth.
+            for (int end = 0; end < 2; ++end) {
+                if (end == 0 ? (k != 0 || section != z.from) : (k != 1 || section != z.to)) {
+                    continue;
+                }
+                const Cross& c = end == 0 ? a : b;
+                const double sgn = end == 0 ? -1 : 1;
+                const std::array<double, 3> out{sgn * c.f.tx, 0, sgn * c.f.tz};
+                m.quad(point(c, -top - 60, kTunnelHeight - 20), point(c, top + 60, kTunnelHeight - 20),
+                       point(c, top + 60, kTunnelHeight + 140), point(c, -top - 60, kTunnelHeight + 140), kCodeRock,
+                       Tile::Rock, out);
+            }
         }
     }
     const int obj = add_object(m, kind, nullptr);
@@ -510,6 +606,39 @@ void Builder::build_piece(const Path& path, int path_id, int section, int kind, 
     o.gate_a = m.index.at(ga);
     o.gate_b = m.index.at(gb);
     pieces_.push_back({path_id, section, s0, s1, obj});
+}
+
+// Distance from a point to the centre line of the nearest other path than `path_id` (-1 main,
+// else a route) at a similar height; `reach` when none is nearer than that.
+double Builder::other_road_distance(int path_id, double x, double z, double h, double reach) const {
+    double best = reach;
+    for (size_t p = 0; p < all_paths_.size(); ++p) {
+        if (static_cast<int>(p) - 1 == path_id) {
+            continue;
+        }
+        const Path& other = *all_paths_[p];
+        if (x < other.minx - best || x > other.maxx + best || z < other.minz - best || z > other.maxz + best) {
+            continue;
+        }
+        const size_t n = other.pts.size();
+        for (size_t i = 0; i + (other.closed ? 0 : 1) < n; ++i) {
+            const Sample& u = other.pts[i];
+            const Sample& v = other.pts[(i + 1) % n];
+            const double ex = v.x - u.x, ez = v.z - u.z;
+            const double len2 = ex * ex + ez * ez;
+            const double t = len2 > 0 ? std::clamp(((x - u.x) * ex + (z - u.z) * ez) / len2, 0.0, 1.0) : 0.0;
+            const double px = u.x + ex * t - x, pz = u.z + ez * t - z;
+            const double d = std::sqrt(px * px + pz * pz);
+            if (d < best && std::abs(u.h + (v.h - u.h) * t - h) < 100) {
+                best = d;
+            }
+        }
+    }
+    return best;
+}
+
+bool Builder::on_other_road(int path_id, double x, double z, double h, double reach) const {
+    return other_road_distance(path_id, x, z, h, reach) < reach;
 }
 
 P3 Builder::ground_point(int section, double lateral, double dh) const {
@@ -615,6 +744,39 @@ void add_tree(WorldMesh& m, int style, double x, double z, double h, double size
     }
 }
 
+// Whether a scenery item stands in the middle of a fixed camera's view (or round the camera),
+// between the camera and the road it looks at.
+bool Builder::hides_camera_view(const WorldMesh& item) const {
+    if (item.verts.empty() || d_.index < 0 || d_.index >= kTrackTableSize) {
+        return false;
+    }
+    double minx = 1e9, maxx = -1e9, minz = 1e9, maxz = -1e9, top = -1e9, base = 1e9;
+    for (const P3& v : item.verts) {
+        minx = std::min<double>(minx, v.x), maxx = std::max<double>(maxx, v.x);
+        minz = std::min<double>(minz, v.z), maxz = std::max<double>(maxz, v.z);
+        top = std::max<double>(top, v.h), base = std::min<double>(base, v.h);
+    }
+    const double x = (minx + maxx) / 2, z = (minz + maxz) / 2;
+    const double r = std::hypot(maxx - minx, maxz - minz) / 2;
+    for (int k = 0; k < 3; ++k) {
+        const FixedCamera& c = kFixedCameras[static_cast<size_t>(d_.index * 3 + k)];
+        const double vx = x - (c.x - kWorldOrigin), vz = z - (c.z - kWorldOrigin);
+        if (std::hypot(vx, vz) < r + 150) {
+            return true;
+        }
+        const double dx = std::sin(c.heading), dz = std::cos(c.heading);
+        const double along = vx * dx + vz * dz;
+        const double lateral = std::abs(vx * dz - vz * dx);
+        // The central part of the picture: 30 degrees either side, rays from 17 degrees above the
+        // middle of the view to 11 degrees below it, which pass the item between its foot and top.
+        const double high = c.y - along * std::tan(c.pitch - 0.3), low = c.y - along * std::tan(c.pitch + 0.2);
+        if (along > 0 && std::atan2(lateral - r, along) < 0.52 && high > base && low < top) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Trees, rocks and buildings in the terrain beside the road: one object per two sections, the
 // items kept off the road and out of the fixed cameras' line of sight.
 void Builder::scenery() {
@@ -646,7 +808,11 @@ void Builder::scenery() {
             // The ground climbs towards the terrain: stand the item on it.
             const double room = std::abs(lateral) - d_.road_width / 2 - kVergeWidth;
             const double lift = room > kMaxExtent * 0.45 ? d_.ground_rise * std::min(1.0, room / kMaxExtent) : 0;
-            add_tree(m, style, x, zz, f.h + lift - 5, size, rng_.next() * 6.28);
+            WorldMesh one;
+            add_tree(one, style, x, zz, f.h + lift - 5, size, rng_.next() * 6.28);
+            if (!hides_camera_view(one)) {
+                m.append(one);
+            }
         }
         if (!m.faces.empty()) {
             const P3 anchor = ground_point(section, 0, 0);
@@ -656,15 +822,229 @@ void Builder::scenery() {
 }
 
 // A ring of distant hills (or skyline) facing the circuit.
-void Builder::backdrop() {
-    double minx = 1e9, maxx = -1e9, minz = 1e9, maxz = -1e9, minh = 1e9;
+// The ground the level covers: the main loop's extent and a margin, out to the backdrop.
+std::array<double, 4> Builder::area() const {
+    double minx = 1e9, maxx = -1e9, minz = 1e9, maxz = -1e9;
     for (const Sample& p : main_.pts) {
         minx = std::min(minx, p.x), maxx = std::max(maxx, p.x);
         minz = std::min(minz, p.z), maxz = std::max(maxz, p.z);
-        minh = std::min(minh, p.h);
     }
     const double margin = 1900;
-    minx -= margin, maxx += margin, minz -= margin, maxz += margin;
+    return {minx - margin, maxx + margin, minz - margin, maxz + margin};
+}
+
+// Ground between the roads' own strips, out to the backdrop, so that no view looks through the
+// world: the open places are covered with squares of up to 256 units (smaller along the strips'
+// edges, which they tuck under), each at the height and of the kind of the nearest ground made
+// by the road pieces, a little lower. Each square joins the shape of the nearest road piece, so
+// it is drawn and found by the surface grid with the road around it.
+void Builder::fill_ground() {
+    constexpr int kStep = 16;        // coverage samples
+    constexpr int kCell = 2;         // smallest square, in samples
+    constexpr int kBlock = 16;       // largest square, in samples
+    constexpr double kDrop = 6;
+    const std::array<double, 4> box = area();
+    const int64_t x0 = static_cast<int64_t>(std::floor(box[0] / (kStep * kBlock))) * kStep * kBlock;
+    const int64_t z0 = static_cast<int64_t>(std::floor(box[2] / (kStep * kBlock))) * kStep * kBlock;
+    const int bx = static_cast<int>(std::ceil((box[1] - static_cast<double>(x0)) / (kStep * kBlock)));
+    const int bz = static_cast<int>(std::ceil((box[3] - static_cast<double>(z0)) / (kStep * kBlock)));
+    const int nx = bx * kBlock + 1, nz = bz * kBlock + 1;
+    auto at = [&](int i, int j) { return static_cast<size_t>(j) * static_cast<size_t>(nx) + static_cast<size_t>(i); };
+    constexpr float kUnset = -1e30f;
+    std::vector<float> height(static_cast<size_t>(nx) * static_cast<size_t>(nz), kUnset);
+    std::vector<GroundClass> what(height.size(), GroundClass::Land);
+    std::vector<uint8_t> covered(height.size(), 0);
+    // The highest ground face over each sample.
+    for (const CoverFace& f : cover_) {
+        const double ax = f.a.x, az = f.a.z, bxx = f.b.x, bzz = f.b.z, cx = f.c.x, cz = f.c.z;
+        const double det = (bxx - ax) * (cz - az) - (cx - ax) * (bzz - az);
+        if (std::abs(det) < 1e-9) {
+            continue;
+        }
+        const int i0 = std::max(0, static_cast<int>(std::floor((std::min({ax, bxx, cx}) - x0) / kStep)));
+        const int i1 = std::min(nx - 1, static_cast<int>(std::ceil((std::max({ax, bxx, cx}) - x0) / kStep)));
+        const int j0 = std::max(0, static_cast<int>(std::floor((std::min({az, bzz, cz}) - z0) / kStep)));
+        const int j1 = std::min(nz - 1, static_cast<int>(std::ceil((std::max({az, bzz, cz}) - z0) / kStep)));
+        for (int j = j0; j <= j1; ++j) {
+            for (int i = i0; i <= i1; ++i) {
+                const double px = static_cast<double>(x0 + i * kStep), pz = static_cast<double>(z0 + j * kStep);
+                const double u = ((px - ax) * (cz - az) - (cx - ax) * (pz - az)) / det;
+                const double v = ((bxx - ax) * (pz - az) - (px - ax) * (bzz - az)) / det;
+                if (u < -1e-9 || v < -1e-9 || u + v > 1 + 1e-9) {
+                    continue;
+                }
+                const float h = static_cast<float>(f.a.h + (f.b.h - f.a.h) * u + (f.c.h - f.a.h) * v);
+                const size_t k = at(i, j);
+                covered[k] = 1;
+                if (h > height[k]) {
+                    height[k] = h;
+                    what[k] = f.what;
+                }
+            }
+        }
+    }
+    // Open samples take the height and kind of the nearest covered one.
+    std::vector<uint32_t> queue;
+    for (size_t k = 0; k < height.size(); ++k) {
+        if (covered[k]) {
+            queue.push_back(static_cast<uint32_t>(k));
+        }
+    }
+    if (queue.empty()) {
+        return;
+    }
+    for (size_t q = 0; q < queue.size(); ++q) {
+        const size_t k = queue[q];
+        const int i = static_cast<int>(k % static_cast<size_t>(nx)), j = static_cast<int>(k / static_cast<size_t>(nx));
+        const int di[4] = {1, -1, 0, 0}, dj[4] = {0, 0, 1, -1};
+        for (int d = 0; d < 4; ++d) {
+            const int ii = i + di[d], jj = j + dj[d];
+            if (ii < 0 || jj < 0 || ii >= nx || jj >= nz || height[at(ii, jj)] != kUnset) {
+                continue;
+            }
+            height[at(ii, jj)] = height[k];
+            what[at(ii, jj)] = what[k];
+            queue.push_back(static_cast<uint32_t>(at(ii, jj)));
+        }
+    }
+    // Smallest squares that are not wholly covered (all nine samples), and the squares they merge
+    // into: a square of one kind whose cells all need filling.
+    const int cx = (nx - 1) / kCell, cz = (nz - 1) / kCell;
+    std::vector<uint8_t> open(static_cast<size_t>(cx) * static_cast<size_t>(cz), 0);
+    for (int j = 0; j < cz; ++j) {
+        for (int i = 0; i < cx; ++i) {
+            bool all = true;
+            for (int dj = 0; dj <= kCell && all; ++dj) {
+                for (int di = 0; di <= kCell && all; ++di) {
+                    all = covered[at(i * kCell + di, j * kCell + dj)] != 0;
+                }
+            }
+            open[static_cast<size_t>(j) * static_cast<size_t>(cx) + static_cast<size_t>(i)] = all ? 0 : 1;
+        }
+    }
+    struct Square {
+        int i, j, size;  // in samples
+        GroundClass what;
+    };
+    std::vector<Square> squares;
+    auto centre_class = [&](int i, int j, int size) { return what[at(i + size / 2, j + size / 2)]; };
+    auto split = [&](auto&& self, int i, int j, int size) -> void {
+        bool all = true, any = false;
+        const GroundClass g = centre_class(i, j, size);
+        for (int dj = 0; dj < size; dj += kCell) {
+            for (int di = 0; di < size; di += kCell) {
+                const bool o = open[static_cast<size_t>((j + dj) / kCell) * static_cast<size_t>(cx) +
+                                    static_cast<size_t>((i + di) / kCell)] != 0;
+                any = any || o;
+                all = all && o && centre_class(i + di, j + dj, kCell) == g;
+            }
+        }
+        if (!any) {
+            return;
+        }
+        if (all || size == kCell) {
+            squares.push_back({i, j, size, size == kCell ? centre_class(i, j, kCell) : g});
+            return;
+        }
+        const int h = size / 2;
+        self(self, i, j, h);
+        self(self, i + h, j, h);
+        self(self, i, j + h, h);
+        self(self, i + h, j + h, h);
+    };
+    for (int j = 0; j < bz; ++j) {
+        for (int i = 0; i < bx; ++i) {
+            split(split, i * kBlock, j * kBlock, kBlock);
+        }
+    }
+    // Corners of neighbouring smaller squares along a square's edges become vertices of its own
+    // outline, so that neighbours meet without cracks.
+    std::vector<uint8_t> corner(height.size(), 0);
+    for (const Square& q : squares) {
+        for (int c = 0; c < 4; ++c) {
+            corner[at(q.i + (c & 1) * q.size, q.j + (c >> 1) * q.size)] = 1;
+        }
+    }
+    std::vector<WorldMesh> meshes(pieces_.size());
+    auto node = [&](int i, int j) {
+        return round3(static_cast<double>(x0 + i * kStep), height[at(i, j)] - kDrop, static_cast<double>(z0 + j * kStep));
+    };
+    for (const Square& q : squares) {
+        // The nearest road piece takes the square.
+        const double mx = static_cast<double>(x0) + (q.i + q.size / 2.0) * kStep;
+        const double mz = static_cast<double>(z0) + (q.j + q.size / 2.0) * kStep;
+        size_t owner = 0;
+        double best = 1e18;
+        for (size_t p = 0; p < pieces_.size(); ++p) {
+            const PlacedObject& o = level_.objects[static_cast<size_t>(pieces_[p].object)];
+            const double d = (o.x - mx) * (o.x - mx) + (o.z - mz) * (o.z - mz);
+            if (d < best) {
+                best = d;
+                owner = p;
+            }
+        }
+        // Texture: one tile per 256-unit square of the world.
+        const int ti = q.i / kBlock * kBlock, tj = q.j / kBlock * kBlock;
+        auto st = [&](int i, int j) {
+            return std::array<double, 2>{static_cast<double>(i - ti) / kBlock, static_cast<double>(j - tj) / kBlock};
+        };
+        const Tile tile = q.what == GroundClass::Water ? Tile::Water0
+                          : q.what == GroundClass::Lava ? Tile::Special
+                                                        : d_.ground_tile;
+        const int32_t code = q.what == GroundClass::Water ? kCodeSink
+                             : q.what == GroundClass::Lava ? kCodeDestroy
+                                                           : d_.ground_code;
+        std::vector<std::array<int, 2>> ring;
+        const int edges[4][4] = {{0, 0, 1, 0}, {1, 0, 0, 1}, {1, 1, -1, 0}, {0, 1, 0, -1}};
+        for (const auto& e : edges) {
+            for (int k = 0; k < q.size; k += kCell) {
+                const int i = q.i + e[0] * q.size + e[2] * k, j = q.j + e[1] * q.size + e[3] * k;
+                if (k == 0 || corner[at(i, j)]) {
+                    ring.push_back({i, j});
+                }
+            }
+        }
+        WorldMesh& m = meshes[owner];
+        auto tri = [&](std::array<int, 2> a, std::array<int, 2> b, std::array<int, 2> c) {
+            const auto sa = st(a[0], a[1]), sb = st(b[0], b[1]), sc = st(c[0], c[1]);
+            m.tri(node(a[0], a[1]), node(b[0], b[1]), node(c[0], c[1]), code, tile,
+                  {sa[0], sa[1], sb[0], sb[1], sc[0], sc[1]}, kUp);
+        };
+        if (ring.size() == 4) {
+            tri(ring[0], ring[1], ring[2]);
+            tri(ring[0], ring[2], ring[3]);
+        } else {
+            const std::array<int, 2> mid{q.i + q.size / 2, q.j + q.size / 2};
+            for (size_t k = 0; k < ring.size(); ++k) {
+                tri(mid, ring[k], ring[(k + 1) % ring.size()]);
+            }
+        }
+    }
+    for (size_t p = 0; p < pieces_.size(); ++p) {
+        const WorldMesh& m = meshes[p];
+        if (m.faces.empty()) {
+            continue;
+        }
+        const PlacedObject& o = level_.objects[static_cast<size_t>(pieces_[p].object)];
+        Shape& shape = level_.shapes[static_cast<size_t>(o.shape)];
+        const int32_t base = static_cast<int32_t>(shape.vertices.size());
+        for (const P3& v : m.verts) {
+            shape.vertices.push_back({v.x - o.x, o.y - v.h, v.z - o.z});
+        }
+        for (const WorldFace& f : m.faces) {
+            const int32_t word = static_cast<int32_t>((static_cast<uint32_t>(f.material) << 16) | 17u);
+            shape.faces.push_back({word, base + f.a, base + f.b, base + f.c, f.uv[0], f.uv[1], f.uv[2], f.uv[3],
+                                   f.uv[4], f.uv[5], f.page});
+        }
+    }
+}
+
+void Builder::backdrop() {
+    const std::array<double, 4> box = area();
+    double minx = box[0], maxx = box[1], minz = box[2], maxz = box[3], minh = 1e9;
+    for (const Sample& p : main_.pts) {
+        minh = std::min(minh, p.h);
+    }
     const double corners[5][2] = {{minx, minz}, {maxx, minz}, {maxx, maxz}, {minx, maxz}, {minx, minz}};
     const double cx = (minx + maxx) / 2, cz = (minz + maxz) / 2;
     for (int e = 0; e < 4; ++e) {
@@ -909,10 +1289,47 @@ void Builder::pack_words() {
     }
 }
 
+// Pulls the stretch of a closed path between arc lengths a and b onto the straight line between
+// its ends, blending back into the curve over `blend` units on either side.
+void straighten(Path& path, double a, double b, double blend) {
+    const Sample pa = path.pos(a), pb = path.pos(b);
+    const double len = b - a;
+    std::vector<Sample> out = path.pts;
+    for (size_t i = 0; i < path.pts.size(); ++i) {
+        double s = path.pts[i].s;
+        // Arc length relative to the stretch, the shorter way round the loop.
+        double rel = s - a;
+        if (rel < -path.length / 2) {
+            rel += path.length;
+        } else if (rel > path.length / 2) {
+            rel -= path.length;
+        }
+        double w = 1;
+        if (rel < 0) {
+            w = 1 - smoothstep(0, blend, -rel);
+        } else if (rel > len) {
+            w = 1 - smoothstep(0, blend, rel - len);
+        }
+        if (w <= 0) {
+            continue;
+        }
+        const double u = rel / len;
+        const double lx = pa.x + (pb.x - pa.x) * u, lz = pa.z + (pb.z - pa.z) * u;
+        out[i].x += (lx - out[i].x) * w;
+        out[i].z += (lz - out[i].z) * w;
+    }
+    path.pts = std::move(out);
+    path.finish();
+}
+
 Level Builder::build() {
     level_.dir = d_.dir;
     main_ = spline_loop(d_.points);
     const int n = d_.sections;
+    for (const auto& [from, to] : d_.straights) {
+        const double per = main_.length / (n + 0.15);
+        straighten(main_, from * per, (to + 1) * per, 6 * per);
+    }
     // The last piece is a little longer, so that the start piece's nearest neighbour is ahead.
     piece_len_ = main_.length / (n + 0.15);
     for (int i = 0; i < n; ++i) {
@@ -976,9 +1393,16 @@ Level Builder::build() {
             z.barriers = 0;
             z.jump = 0;
             z.tunnel = false;
-            // Route 1 leaves route 0 at the fork piece's far edge and meets it at the join's near edge.
-            const Cross first = cross_at(main_, -1, bounds_[static_cast<size_t>(f.fork + 1)]);
-            const Cross last = cross_at(main_, -1, bounds_[static_cast<size_t>(f.join)]);
+            // Route 1 leaves route 0 at the fork piece's far edge and meets it at the join's near edge;
+            // the room beside it there is its own, not route 0's.
+            Cross first = cross_at(main_, -1, bounds_[static_cast<size_t>(f.fork + 1)]);
+            Cross last = cross_at(main_, -1, bounds_[static_cast<size_t>(f.join)]);
+            const Cross own_first = cross_at(path, static_cast<int>(r), 0);
+            const Cross own_last = cross_at(path, static_cast<int>(r), path.length);
+            for (int side = 0; side < 2; ++side) {
+                first.ext[side] = own_first.ext[side];
+                last.ext[side] = own_last.ext[side];
+            }
             build_piece(path, static_cast<int>(r), section, kKindRoute1, s0, s1, z, i == 0 ? &first : nullptr,
                         i == count - 1 ? &last : nullptr);
         }
@@ -993,6 +1417,7 @@ Level Builder::build() {
             o.gate_split = f.bulge < 0 ? 1 : 2;
         }
     }
+    fill_ground();
     start_objects();
     backdrop();
     scenery();

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datagen/data_tree.h"
@@ -106,6 +107,8 @@ struct TrackDesign {
     std::vector<Zone> zones;
     std::vector<PropDesign> props;
     uint32_t seed;
+    // Stretches of the main loop (sections, inclusive) pulled onto a straight line.
+    std::vector<std::pair<int, int>> straights = {};
 };
 
 // The seven tracks of the track table, in its order.

@@ -3,8 +3,9 @@
 // the world), zones along the sections of the main route, forks and the objects by the road.
 //
 //  0 CANADA  "forest and river": 200 sections (~2.1 km). A fork at 12 (inner route through the
-//            woods), a long straight to 104, the river ford with a jump at 84-90, a tight bend
-//            at 140-148 on route 0 of the second fork (132-166) whose route 1 cuts the corner.
+//            woods), a long straight to 107, the river ford with a jump at 84-90, a tight bend
+//            at 140-148 on route 0 of the second fork (132-166) whose route 1 cuts the corner,
+//            a crest to jump at 169-173.
 //            Rain falls on 46-119, the deep forest.
 //  1 USA     "gold mine": 165 sections. A fork at 7, the mine at 57-72 (barriered entrance and
 //            exit, a tunnel at 62-68 with its own view group), a full-throttle run to 78, a fork
@@ -21,8 +22,11 @@
 //            the centre. Forks at 12 and 192 (the computer cars keep route 0 at the second).
 //
 // Each fixed camera of a track looks at a waypoint placed where its line of sight meets the
-// ground. Forks sit two sections after the computer drivers' fork entries; bends and straights
-// only roughly follow their speed rows so far.
+// ground. Forks sit two sections after the computer drivers' fork entries. The full-throttle
+// sections of the drivers' speed rows lie on straights pulled straight (`straights`), with a bend
+// after them; on CANADA the sections the drivers' gate search skips (171-173) are a crest they
+// jump. The braking rows of CANADA (140-149) and BRAZIL (114-117) lead into bends; those of CARIB
+// (90-95), BRAZIL (154), AUSTRIA (48-55, 100-107) meet only gentle curves so far.
 #include <array>
 #include <cmath>
 #include <string>
@@ -81,12 +85,16 @@ std::vector<TrackDesign> designs() {
         ford.road_code = 6;
         Zone jump = zone(83, 85);
         jump.jump = 110;
+        // The crest the computer drivers fly over without looking for its gates.
+        Zone crest = zone(169, 173);
+        crest.jump = 130;
         d.zones = {with_scenery(zone(0, 8), kSceneryNone), walls(1, 8, kBoth, kCodeMetal), jump, ford,
-                   beside(91, 95, Beyond::Ground, Beyond::Water), road(170, 174, 4), walls(171, 173, kRight)};
+                   beside(91, 95, Beyond::Ground, Beyond::Water), crest, road(170, 174, 4)};
         d.props = {{kKindAnimStrip, 88, -560}, {kKindAnimated2, 88, 640}, {kKindAnimated, 60, -600},
                    {kKindTriggerMoving, 120, -260}, {kKindTriggerBump, 176, 0}, {kKindObstacle, 40, 120},
                    {kKindObstacle + 1, 41, -140}, {kKindObstacle + 2, 100, 150}, {kKindObstacle, 150, -130},
                    {kKindEmitter, 30, -520}};
+        d.straights = {{100, 107}};
         list.push_back(d);
     }
     {
@@ -103,6 +111,7 @@ std::vector<TrackDesign> designs() {
         d.props = {{kKindAnimStrip, 20, -520}, {kKindTriggerCrush, 75, 150}, {kKindAnimated2, 120, -520},
                    {kKindAnimated, 45, 600}, {kKindObstacle + 1, 30, 110}, {kKindObstacle + 4, 70, -130},
                    {kKindObstacle, 140, 100}, {kKindEmitter, 102, 420}};
+        d.straights = {{74, 81}};
         list.push_back(d);
     }
     {
@@ -117,6 +126,7 @@ std::vector<TrackDesign> designs() {
         d.props = {{kKindAnimStrip, 110, -560}, {kKindAnimated2, 115, -700}, {kKindTriggerBump, 150, 0},
                    {kKindAnimated, 10, 560}, {kKindObstacle + 1, 60, 120}, {kKindObstacle, 140, -120},
                    {kKindObstacle + 2, 160, 140}};
+        d.straights = {{168, 182}};
         list.push_back(d);
     }
     {
@@ -146,6 +156,7 @@ std::vector<TrackDesign> designs() {
         d.props = {{kKindAnimStrip, 155, -560}, {kKindAnimated2, 100, 650}, {kKindAnimated, 140, -560},
                    {kKindTriggerBump, 25, 0}, {kKindObstacle, 90, 120}, {kKindObstacle + 2, 170, -120},
                    {kKindEmitter, 5, -520}};
+        d.straights = {{180, 189}};
         list.push_back(d);
     }
     {
@@ -160,6 +171,7 @@ std::vector<TrackDesign> designs() {
         d.props = {{kKindAnimStrip, 25, -560}, {kKindTriggerDestroy, 135, 0}, {kKindTriggerDestroy, 102, 0},
                    {kKindAnimated, 60, 620}, {kKindAnimated2, 20, -720}, {kKindObstacle + 1, 150, 110},
                    {kKindEmitter, 132, -520}, {kKindEmitter, 100, 560}};
+        d.straights = {{78, 86}};
         list.push_back(d);
     }
     {
@@ -173,6 +185,7 @@ std::vector<TrackDesign> designs() {
         d.props = {{kKindAnimStrip, 100, -540}, {kKindAnimated, 60, 560}, {kKindAnimated2, 170, -600},
                    {kKindTriggerBump, 115, 0}, {kKindObstacle + 2, 20, 130}, {kKindObstacle + 2, 21, -130},
                    {kKindObstacle, 180, 120}, {kKindEmitter, 150, 520}};
+        d.straights = {{95, 101}};
         list.push_back(d);
     }
     return list;
