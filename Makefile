@@ -3,6 +3,11 @@ BUILD    ?= build
 SANITIZE ?= OFF
 JOBS     ?= 2
 CMAKE_FLAGS ?=
+# A compiler cache, when the machine has one, makes rebuilds in fresh clones quick.
+CCACHE := $(shell command -v ccache 2>/dev/null)
+ifneq ($(CCACHE),)
+CMAKE_FLAGS += -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE)
+endif
 
 ifeq ($(SANITIZE),ON)
 BUILD := $(BUILD)-asan
