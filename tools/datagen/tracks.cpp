@@ -23,10 +23,14 @@
 //
 // Each fixed camera of a track looks at a waypoint placed where its line of sight meets the
 // ground. Forks sit two sections after the computer drivers' fork entries. The full-throttle
-// sections of the drivers' speed rows lie on straights pulled straight (`straights`), with a bend
-// after them; on CANADA the sections the drivers' gate search skips (171-173) are a crest they
-// jump. The braking rows of CANADA (140-149) and BRAZIL (114-117) lead into bends; those of CARIB
-// (90-95), BRAZIL (154), AUSTRIA (48-55, 100-107) meet only gentle curves so far.
+// sections of the drivers' speed rows lie on straights pulled straight (`straights` on route 0,
+// a fork's `straight` on its second route: CARIB 177-182, AUSTRIA 184-187, ICELAND 79-87 and
+// 115-119; AUSTRIA's second route of fork 35 comes back straight into its join past 77-78); on
+// CANADA the sections the drivers' gate search skips (171-173) are a crest they jump. Every track
+// but CANADA (kept as the menu film flies it) has its bends eased to about 15 degrees a piece
+// (`max_turn`). The braking rows of CANADA (140-149) and BRAZIL (114-117) lead into bends; those
+// of CARIB (90-95, no hairpin yet), BRAZIL (154), AUSTRIA (48-55, 100-107) meet only gentle
+// curves so far. TrackFit in tests/datagen/track_fit_test.cpp measures all of this.
 #include <array>
 #include <cmath>
 #include <string>
