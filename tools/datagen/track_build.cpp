@@ -1289,6 +1289,30 @@ void Builder::pack_words() {
     }
 }
 
+// Share of its bulge route 1 of a fork stands out at `u` (0 at the fork, 1 at the join). Each ramp
+// bends one way then the other with constant curvature, long enough that a piece turns at most
+// about 8 degrees more than route 0 where the fork is long enough for it.
+double bulge_profile(const ForkDesign& f, double length, double piece, double u) {
+    const double gentle = std::sqrt(4 * std::abs(f.bulge) * piece / 0.15) / length;
+    const double leave = f.leave > 0 ? f.leave : std::min(0.5, gentle);
+    const double rejoin = f.rejoin > 0 ? f.rejoin : std::min(0.5, gentle);
+    auto ease = [](double t) { return t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t); };
+    if (u < leave) {
+        return ease(u / leave);
+    }
+    if (u <= 1 - rejoin) {
+        return 1;
+    }
+    const double t = (u - (1 - rejoin)) / rejoin;
+    if (!f.straight_in) {
+        return 1 - ease(t);
+    }
+    // A curve over the first 40 % of the ramp, then a straight line to the join.
+    constexpr double kCurve = 0.4;
+    const double slope = 1 / (1 - kCurve / 2);
+    return t < kCurve ? 1 - slope * t * t / (2 * kCurve) : 1 - slope * kCurve / 2 - slope * (t - kCurve);
+}
+
 // Pulls the stretch of a closed path between arc lengths a and b onto the straight line between
 // its ends, blending back into the curve over `blend` units on either side.
 void straighten(Path& path, double a, double b, double blend) {
@@ -1299,9 +1323,9 @@ void straighten(Path& path, double a, double b, double blend) {
         double s = path.pts[i].s;
         // Arc length relative to the stretch, the shorter way round the loop.
         double rel = s - a;
-        if (rel < -path.length / 2) {
+        if (path.closed && rel < -path.length / 2) {
             rel += path.length;
-        } else if (rel > path.length / 2) {
+        } else if (path.closed && rel > path.length / 2) {
             rel -= path.length;
         }
         double w = 1;
@@ -1322,13 +1346,72 @@ void straighten(Path& path, double a, double b, double blend) {
     path.finish();
 }
 
+// Eases every bend of a closed path that turns more than `limit` radians over `piece` units of
+// road: the points there move a little towards the middle of their neighbours, again and again,
+// which spreads the turn over more road. Points within the `keep` stretches (arc lengths) stay, and
+// so do the first and last piece of an open path.
+void limit_turns(Path& path, double piece, double limit, const std::vector<std::pair<double, double>>& keep) {
+    // Even steps of an eighth of a piece.
+    const int steps = static_cast<int>(std::lround(path.length / (piece / 8)));
+    const int n = path.closed ? steps : steps + 1;
+    {
+        std::vector<Sample> even;
+        for (int i = 0; i < n; ++i) {
+            even.push_back(path.pos(path.length * i / steps));
+        }
+        path.pts = std::move(even);
+        path.finish();
+    }
+    auto at = [&](int i) -> const Sample& {
+        return path.pts[static_cast<size_t>(path.closed ? ((i % n) + n) % n : std::clamp(i, 0, n - 1))];
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<bool> tight(static_cast<size_t>(n), false);
+        bool any = false;
+        for (int i = 0; i < n; ++i) {
+            const Sample &a = at(i - 8), &b = at(i), &c = at(i + 8);
+            double d = std::atan2(c.x - b.x, c.z - b.z) - std::atan2(b.x - a.x, b.z - a.z);
+            d -= 2 * kPi * std::round(d / (2 * kPi));
+            if (std::abs(d) > limit) {
+                for (int k = -8; k <= 8; ++k) {
+                    tight[static_cast<size_t>(((i + k) % n + n) % n)] = true;
+                }
+                any = true;
+            }
+        }
+        if (!any) {
+            break;
+        }
+        std::vector<Sample> out = path.pts;
+        for (int i = 0; i < n; ++i) {
+            const double s = at(i).s;
+            const bool kept = std::any_of(keep.begin(), keep.end(),
+                                          [&](const auto& r) { return s >= r.first && s <= r.second; });
+            const bool end = !path.closed && (i < 8 || i >= n - 8);
+            if (tight[static_cast<size_t>(i)] && !kept && !end) {
+                const Sample &a = at(i - 4), &c = at(i + 4);
+                out[static_cast<size_t>(i)].x += 0.5 * ((a.x + c.x) / 2 - at(i).x);
+                out[static_cast<size_t>(i)].z += 0.5 * ((a.z + c.z) / 2 - at(i).z);
+            }
+        }
+        path.pts = std::move(out);
+        path.finish();
+    }
+}
+
 Level Builder::build() {
     level_.dir = d_.dir;
     main_ = spline_loop(d_.points);
     const int n = d_.sections;
+    std::vector<std::pair<double, double>> kept;
     for (const auto& [from, to] : d_.straights) {
         const double per = main_.length / (n + 0.15);
         straighten(main_, from * per, (to + 1) * per, 6 * per);
+        kept.emplace_back(from * per, (to + 1) * per);
+    }
+    if (d_.max_turn > 0) {
+        // The straights keep their place; the pieces are measured on the length before easing.
+        limit_turns(main_, main_.length / (n + 0.15), d_.max_turn * kPi / 180, kept);
     }
     // The last piece is a little longer, so that the start piece's nearest neighbour is ahead.
     piece_len_ = main_.length / (n + 0.15);
@@ -1360,10 +1443,22 @@ Level Builder::build() {
             const double u = static_cast<double>(k) / steps;
             const double s = sa + (sb - sa) * u;
             const Frame fr = main_.at(s);
-            const double off = f.bulge * smoothstep(0, 0.3, u) * (1 - smoothstep(0.7, 1, u));
+            const double off = f.bulge * bulge_profile(f, sb - sa, piece_len_, u);
             r.pts.push_back({fr.x + fr.rx() * off, fr.z + fr.rz() * off, fr.h + jump_height(s), 0});
         }
         r.finish();
+        std::vector<std::pair<double, double>> keep;
+        if (f.straight.second > f.straight.first) {
+            // Section k of route 1 is its piece k - fork - 1 of about equal length.
+            const int count = std::clamp(static_cast<int>(std::lround(r.length / piece_len_)), 2, f.join - f.fork - 1);
+            const double per = r.length / count;
+            const double a = (f.straight.first - f.fork - 1) * per, b = (f.straight.second - f.fork) * per;
+            straighten(r, a, b, 3 * per);
+            keep.emplace_back(a, b);
+        }
+        if (d_.max_turn > 0) {
+            limit_turns(r, piece_len_, d_.max_turn * kPi / 180, keep);
+        }
         routes_.push_back(std::move(r));
         kind[static_cast<size_t>(f.fork)] = kKindFork;
         kind[static_cast<size_t>(f.join)] = kKindJoin;

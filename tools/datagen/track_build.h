@@ -76,11 +76,18 @@ struct Waypoint {
 };
 
 // A fork: the fork piece is main section `fork`, the join is section `join`; route 1 runs beside
-// route 0, `bulge` units to the right at most (negative: to the left).
+// route 0, `bulge` units to the right at most (negative: to the left). It moves out over the first
+// `leave` and back over the last `rejoin` of its length (0: as gently as the fork's length allows);
+// `straight_in` brings it back on a straight line that meets route 0 at the join at an angle.
 struct ForkDesign {
     int fork;
     int join;
     double bulge;
+    double leave = 0;
+    double rejoin = 0;
+    bool straight_in = false;
+    // Route-1 sections (inclusive, positive numbers) pulled onto a straight line; {0, 0}: none.
+    std::pair<int, int> straight = {0, 0};
 };
 
 // Objects placed beside or on the road: animated objects, triggers, obstacles, emitters.
@@ -109,6 +116,8 @@ struct TrackDesign {
     uint32_t seed;
     // Stretches of the main loop (sections, inclusive) pulled onto a straight line.
     std::vector<std::pair<int, int>> straights = {};
+    // Bends tighter than this turn per piece (degrees) are eased open; 0 keeps the line as drawn.
+    double max_turn = 0;
 };
 
 // The seven tracks of the track table, in its order.

@@ -810,6 +810,29 @@ void Checker::run() {
 
 }  // namespace
 
+std::vector<RouteTurn> route_turns(const CheckedTrack& t, int route) {
+    std::vector<int32_t> pieces;
+    for (const auto& slots : t.sections) {
+        const int32_t p = route == 1 && slots[1] != -1 ? slots[1] : slots[0];
+        if (p >= 0) {
+            pieces.push_back(p);
+        }
+    }
+    std::vector<RouteTurn> out;
+    const size_t n = pieces.size();
+    if (n < 3) {
+        return out;
+    }
+    auto object = [&](size_t i) -> const CheckedTrack::Object& { return t.objects.at(static_cast<size_t>(pieces[i % n])); };
+    for (size_t i = 0; i < n; ++i) {
+        double d = heading(object(i), object(i + 1)) - heading(object(i + n - 1), object(i));
+        d -= kTwoPi * std::round(d / kTwoPi);
+        // Headings grow to the right: x grows to the left seen along +z.
+        out.push_back({object(i).section, d});
+    }
+    return out;
+}
+
 void check_level(const std::string& name, const LevelBytes& files, std::vector<std::string>& problems,
                  CheckedTrack* out) {
     CheckedTrack local;

@@ -61,6 +61,16 @@ struct LevelBytes {
 void check_level(const std::string& name, const LevelBytes& files, std::vector<std::string>& problems,
                  CheckedTrack* out = nullptr);
 
+// The road's bends as the computer drivers meet them: along one route (1 takes the second route
+// of every fork), per piece of the chain its section number (negative on a second route) and the
+// change of heading at the piece, from the step that reaches it to the step that leaves it
+// (radians, positive to the right).
+struct RouteTurn {
+    int32_t section;
+    double turn;
+};
+std::vector<RouteTurn> route_turns(const CheckedTrack& t, int route);
+
 // The surface query as the race runs it, on the bytes of a .SRF file and the checked objects:
 // answers the surface code (-1 for none), and the object and face of the hit.
 struct SurfaceAnswer {

@@ -23,10 +23,14 @@
 //
 // Each fixed camera of a track looks at a waypoint placed where its line of sight meets the
 // ground. Forks sit two sections after the computer drivers' fork entries. The full-throttle
-// sections of the drivers' speed rows lie on straights pulled straight (`straights`), with a bend
-// after them; on CANADA the sections the drivers' gate search skips (171-173) are a crest they
-// jump. The braking rows of CANADA (140-149) and BRAZIL (114-117) lead into bends; those of CARIB
-// (90-95), BRAZIL (154), AUSTRIA (48-55, 100-107) meet only gentle curves so far.
+// sections of the drivers' speed rows lie on straights pulled straight (`straights` on route 0,
+// a fork's `straight` on its second route: CARIB 177-182, AUSTRIA 184-187, ICELAND 79-87 and
+// 115-119; AUSTRIA's second route of fork 35 comes back straight into its join past 77-78); on
+// CANADA the sections the drivers' gate search skips (171-173) are a crest they jump. Every track
+// but CANADA (kept as the menu film flies it) has its bends eased to about 15 degrees a piece
+// (`max_turn`). The braking rows of CANADA (140-149) and BRAZIL (114-117) lead into bends; those
+// of CARIB (90-95, no hairpin yet), BRAZIL (154), AUSTRIA (48-55, 100-107) meet only gentle
+// curves so far. TrackFit in tests/datagen/track_fit_test.cpp measures all of this.
 #include <array>
 #include <cmath>
 #include <string>
@@ -112,6 +116,7 @@ std::vector<TrackDesign> designs() {
                    {kKindAnimated, 45, 600}, {kKindObstacle + 1, 30, 110}, {kKindObstacle + 4, 70, -130},
                    {kKindObstacle, 140, 100}, {kKindEmitter, 102, 420}};
         d.straights = {{74, 81}};
+        d.max_turn = 15;
         list.push_back(d);
     }
     {
@@ -120,13 +125,14 @@ std::vector<TrackDesign> designs() {
         d.points = {{0, -5000, -1500},     {4284, -3474, -1376}, {6500, -1500, -1600}, {4481, -489, -1771},
                     {5500, 2500, -1700},   {3000, 5500, -1550},  {0, 4200, -1500},     {-2661, 3597, -1495},
                     {-6000, 4500, -1450},  {-7000, 1000, -1400}, {-5000, -2000, -1450}, {-3500, -5500, -1500}};
-        d.forks = {{52, 72, 1000}, {172, 188, -1000}};
+        d.forks = {{52, 72, 1000}, {172, 188, -800, 0, 0, false, {177, 182}}};
         d.zones = {beside(20, 45, Beyond::Ground, Beyond::Water), beside(96, 130, Beyond::Water, Beyond::Ground),
                    walls(88, 95, kLeft, kCodeMetal)};
         d.props = {{kKindAnimStrip, 110, -560}, {kKindAnimated2, 115, -700}, {kKindTriggerBump, 150, 0},
                    {kKindAnimated, 10, 560}, {kKindObstacle + 1, 60, 120}, {kKindObstacle, 140, -120},
                    {kKindObstacle + 2, 160, 140}};
         d.straights = {{168, 182}};
+        d.max_turn = 15;
         list.push_back(d);
     }
     {
@@ -141,6 +147,7 @@ std::vector<TrackDesign> designs() {
         d.props = {{kKindAnimStrip, 128, -560}, {kKindTriggerLost, 100, -420}, {kKindAnimated, 100, -560},
                    {kKindTriggerMoving, 150, 230}, {kKindAnimated2, 130, -720}, {kKindObstacle, 90, 110},
                    {kKindObstacle + 1, 170, -120}, {kKindEmitter, 95, 520}};
+        d.max_turn = 15;
         list.push_back(d);
     }
     {
@@ -150,13 +157,14 @@ std::vector<TrackDesign> designs() {
                     {7000, -1500, 800},   {6000, 2400, 800},   {3400, 5200, 400},  {0, 5800, 100},
                     {-3000, 4000, -300},  {1500, 2000, -650},  {2992, -1350, -745}, {-226, -217, -713},
                     {-4300, 500, -500}};
-        d.forks = {{7, 21, -900}, {35, 80, 1300}, {112, 131, 1000}, {180, 193, -900}};
+        d.forks = {{7, 21, -900}, {35, 80, -600, 0, 0.25, true}, {112, 131, 1000}, {180, 193, -800, 0, 0, false, {184, 187}}};
         d.zones = {road(56, 70, kCodeIce), walls(60, 66, kBoth, kCodeMetal), walls(44, 52, kRight),
                    beside(150, 160, Beyond::Water, Beyond::Ground)};
         d.props = {{kKindAnimStrip, 155, -560}, {kKindAnimated2, 100, 650}, {kKindAnimated, 140, -560},
                    {kKindTriggerBump, 25, 0}, {kKindObstacle, 90, 120}, {kKindObstacle + 2, 170, -120},
                    {kKindEmitter, 5, -520}};
-        d.straights = {{180, 189}};
+        d.straights = {{70, 81}, {180, 189}};
+        d.max_turn = 13;
         list.push_back(d);
     }
     {
@@ -165,13 +173,14 @@ std::vector<TrackDesign> designs() {
         d.points = {{2000, -3500, -300}, {5000, -1000, -350}, {4500, 2500, -380}, {1426, 2770, -402},
                     {-1500, 4500, -300}, {-4172, 1927, -170}, {-7000, 2500, -250}, {-6371, -1226, -462},
                     {-4500, -4500, -400}, {-1000, -5500, -350}};
-        d.forks = {{52, 88, 1200}, {92, 126, -1200}};
+        d.forks = {{52, 88, 1200, 0, 0, false, {79, 87}}, {92, 126, -1200, 0, 0, false, {115, 119}}};
         d.zones = {beside(10, 40, Beyond::Water, Beyond::Ground), beside(95, 110, Beyond::Ground, Beyond::Lava),
                    beside(128, 145, Beyond::Lava, Beyond::Ground), walls(145, 149, kBoth, kCodeRock)};
         d.props = {{kKindAnimStrip, 25, -560}, {kKindTriggerDestroy, 135, 0}, {kKindTriggerDestroy, 102, 0},
                    {kKindAnimated, 60, 620}, {kKindAnimated2, 20, -720}, {kKindObstacle + 1, 150, 110},
                    {kKindEmitter, 132, -520}, {kKindEmitter, 100, 560}};
         d.straights = {{78, 86}};
+        d.max_turn = 15;
         list.push_back(d);
     }
     {
@@ -185,7 +194,8 @@ std::vector<TrackDesign> designs() {
         d.props = {{kKindAnimStrip, 100, -540}, {kKindAnimated, 60, 560}, {kKindAnimated2, 170, -600},
                    {kKindTriggerBump, 115, 0}, {kKindObstacle + 2, 20, 130}, {kKindObstacle + 2, 21, -130},
                    {kKindObstacle, 180, 120}, {kKindEmitter, 150, 520}};
-        d.straights = {{95, 101}};
+        d.straights = {{95, 102}};
+        d.max_turn = 15;
         list.push_back(d);
     }
     return list;
