@@ -51,7 +51,7 @@ inline constexpr int32_t kFilmPointScale = 16;
 inline constexpr int32_t kFilmSpriteUnit = 256;
 
 // Decoded records of one frame may take at most this much memory (the generated film needs about
-// 300 KB); a frame asking for more is refused, which also keeps the sizes far from 32-bit overflow.
+// 90 KB); a frame asking for more is refused, which also keeps the sizes far from 32-bit overflow.
 inline constexpr uint32_t kFilmMaxFrameRecordBytes = 16u << 20;
 
 inline constexpr uint32_t kFilmChunkHeader = 8;

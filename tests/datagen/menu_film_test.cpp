@@ -155,6 +155,19 @@ TEST(MenuFilm, BuiltFilmDecodesAndDrawsFullFrames) {
     }
 }
 
+// The film of the generated data set flies along the real first track and still stays small.
+TEST(MenuFilm, GeneratedFilmStaysCompact) {
+    const std::filesystem::path data = test::generated_data_dir();
+    if (!std::filesystem::exists(tree_file(data, kFilmPath))) {
+        GTEST_SKIP() << "no generated data set at " << data;
+    }
+    Played p(data);
+    std::string problem;
+    ASSERT_TRUE(film_index(p.film->data(), p.film->size(), p.index, problem)) << problem;
+    EXPECT_GE(p.index.frames.size(), size_t{10} * kFilmFramesPerSecond);
+    EXPECT_LE(p.film->size(), size_t{4} << 20);
+}
+
 // A fly-through of a placed track read back from .PLC/.MSH words follows its road pieces.
 TEST(MenuFilm, TrackPathFollowsTheRoadPieces) {
     auto words = [](std::vector<int32_t> w) {

@@ -9,6 +9,7 @@
 
 #include "datagen/generators.h"
 #include "datagen/level_tiles.h"
+#include "datagen/menu_film_cover.h"
 #include "datagen/menu_film_scene.h"
 #include "datagen/palette_design.h"
 #include "frontend/menu_film_format.h"
@@ -28,6 +29,13 @@ constexpr int kMaxFrames = 340;        // 20 s
 constexpr double kCentreX = kFilmWidth / 2.0;
 constexpr double kCentreY = kFilmHeight / 2.0;
 constexpr int kSkyBands = 12;
+// Screen triangles may reach this many pixels beyond the frame (film points hold +-2047 pixels).
+constexpr double kGuard = 1000;
+// Pieces are cut until affine texturing moves no texel by more than this many pixels, at most
+// kMaxSplits times; pieces this short (world units) are never cut.
+constexpr double kMaxWarp = 3;
+constexpr int kMaxSplits = 4;
+constexpr double kMinSplitReach = 40;
 
 // Tree paths of the texture files, in the film's page order.
 constexpr std::array<const char*, kFilmTextureFiles> kTextureSources = {
@@ -122,6 +130,32 @@ Camera camera_at(const PathSampler& path, double s, const Scene& scene) {
 
 // ---- projection and clipping -------------------------------------------------------------------
 
+// The view's half width and height per unit of depth, with a little to spare, and what a
+// sphere's radius adds to a distance from those planes.
+const double kViewX = kCentreX / film::kFocal * 1.02;
+const double kViewY = kCentreY / film::kFocal * 1.02;
+const double kViewXRim = std::sqrt(1 + kViewX * kViewX);
+const double kViewYRim = std::sqrt(1 + kViewY * kViewY);
+
+// What a frame needs to know of a face before looking at its corners.
+struct FaceBounds {
+    Vec3 centre;
+    double radius = 0;
+    Vec3 normal;             // towards the side it is seen from
+    bool one_sided = false;  // triangles; lines and markers have no side
+};
+
+FaceBounds bounds_of(const Face& f, bool one_sided) {
+    FaceBounds b;
+    b.centre = (f.p[0] + f.p[1] + f.p[2]) * (1.0 / 3);
+    for (const Vec3& p : f.p) {
+        b.radius = std::max(b.radius, std::sqrt(dot(p - b.centre, p - b.centre)));
+    }
+    b.normal = cross(f.p[1] - f.p[0], f.p[2] - f.p[0]);
+    b.one_sided = one_sided && f.paint != Paint::Line && f.paint != Paint::Marker;
+    return b;
+}
+
 struct CamVertex {
     Vec3 c;  // camera space: x right, y up, z forward
     double u, v;
@@ -136,29 +170,39 @@ ScreenVertex lerp(const ScreenVertex& a, const ScreenVertex& b, double t) {
             a.vz + (b.vz - a.vz) * t};
 }
 
-std::vector<ScreenVertex> clip_to_screen(std::vector<ScreenVertex> poly) {
-    // Each edge of the frame in turn: keep the side where f(v) >= 0.
+// A convex polygon: a triangle cut by the near plane and the four sides of the guard band.
+template <typename V>
+struct Polygon {
+    std::array<V, 8> v;
+    size_t n = 0;
+    void push(const V& x) { v[n++] = x; }
+};
+
+// Cuts the polygon to the frame widened by the guard band on every side; the fills clip the rest
+// themselves, so only what would not fit the film's point range is cut.
+Polygon<ScreenVertex> clip_to_guard(const Polygon<ScreenVertex>& in) {
+    Polygon<ScreenVertex> poly = in;
     const std::array<double (*)(const ScreenVertex&), 4> planes = {
-        [](const ScreenVertex& v) { return v.x; },
-        [](const ScreenVertex& v) { return kFilmWidth - v.x; },
-        [](const ScreenVertex& v) { return v.y; },
-        [](const ScreenVertex& v) { return kFilmHeight - v.y; },
+        [](const ScreenVertex& v) { return v.x + kGuard; },
+        [](const ScreenVertex& v) { return kFilmWidth + kGuard - v.x; },
+        [](const ScreenVertex& v) { return v.y + kGuard; },
+        [](const ScreenVertex& v) { return kFilmHeight + kGuard - v.y; },
     };
     for (auto plane : planes) {
-        std::vector<ScreenVertex> out;
-        for (size_t i = 0; i < poly.size(); ++i) {
-            const ScreenVertex& a = poly[i];
-            const ScreenVertex& b = poly[(i + 1) % poly.size()];
+        Polygon<ScreenVertex> out;
+        for (size_t i = 0; i < poly.n; ++i) {
+            const ScreenVertex& a = poly.v[i];
+            const ScreenVertex& b = poly.v[(i + 1) % poly.n];
             const double fa = plane(a), fb = plane(b);
             if (fa >= 0) {
-                out.push_back(a);
+                out.push(a);
             }
             if ((fa >= 0) != (fb >= 0)) {
-                out.push_back(lerp(a, b, fa / (fa - fb)));
+                out.push(lerp(a, b, fa / (fa - fb)));
             }
         }
-        poly = std::move(out);
-        if (poly.empty()) {
+        poly = out;
+        if (poly.n == 0) {
             break;
         }
     }
@@ -194,22 +238,39 @@ struct Prim {
 struct Drawable {
     int layer;
     double depth;
-    size_t seq;
     Prim prim;
 };
 
 class FrameBuilder {
 public:
-    FrameBuilder(const Camera& cam, int level_pages, double far) : cam_(cam), level_pages_(level_pages), far_(far) {}
+    FrameBuilder(int level_pages, double far) : level_pages_(level_pages), far_(far) {}
+
+    // A new frame seen from the camera; the list's room is kept from frame to frame.
+    void start(const Camera& cam) {
+        cam_ = cam;
+        list_.clear();
+    }
 
     CamVertex to_camera(const Vec3& p, double u, double v) const {
         const Vec3 d = p - cam_.pos;
         return {{dot(d, cam_.right), dot(d, cam_.up), dot(d, cam_.fwd)}, u, v};
     }
 
-    void add_face(const Face& f) {
+    void add_face(const Face& f, const FaceBounds& b) {
+        // Triangles facing away are not drawn, as in the race.
+        if (b.one_sided && dot(b.normal, f.p[0] - cam_.pos) >= 0) {
+            return;
+        }
+        // The bounding sphere wholly behind, too far, or beside, above or below the view.
+        const Vec3 d = b.centre - cam_.pos;
+        const double z = dot(d, cam_.fwd);
+        if (z + b.radius < kNear || z - b.radius > far_ ||
+            std::fabs(dot(d, cam_.right)) - kViewX * z > b.radius * kViewXRim ||
+            std::fabs(dot(d, cam_.up)) - kViewY * z > b.radius * kViewYRim) {
+            return;
+        }
         std::array<CamVertex, 3> v;
-        for (int i = 0; i < 3; ++i) {
+        for (size_t i = 0; i < 3; ++i) {
             v[i] = to_camera(f.p[i], f.u[i], f.v[i]);
         }
         add_piece(f, v, 0);
@@ -270,15 +331,42 @@ public:
 
     // Sorted far to near within each layer.
     std::vector<Prim> finish() {
-        std::stable_sort(list_.begin(), list_.end(), [](const Drawable& a, const Drawable& b) {
+        order_.resize(list_.size());
+        for (size_t i = 0; i < list_.size(); ++i) {
+            order_[i] = i;
+        }
+        std::sort(order_.begin(), order_.end(), [&](size_t ia, size_t ib) {
+            const Drawable& a = list_[ia];
+            const Drawable& b = list_[ib];
             if (a.layer != b.layer) {
                 return a.layer < b.layer;
             }
-            return a.depth > b.depth;
+            if (a.depth != b.depth) {
+                return a.depth > b.depth;
+            }
+            return ia < ib;
         });
+        // Only what leaves a pixel of its own in the finished frame.
+        std::vector<film::CoverTriangle> cover(list_.size());
+        for (size_t i = 0; i < list_.size(); ++i) {
+            const Prim& p = list_[order_[i]].prim;
+            film::CoverTriangle& t = cover[i];
+            t.rule = p.op == kFilmOpFlat                                            ? film::CoverRule::Flat
+                     : p.op == kFilmOpTextured || p.op == kFilmOpTexturedShaded ? film::CoverRule::Affine
+                     : p.op == kFilmOpFlatShaded                                  ? film::CoverRule::Box
+                                                                                  : film::CoverRule::Keep;
+            t.opaque = p.op == kFilmOpFlat || p.op == kFilmOpTextured;
+            for (size_t k = 0; k < 3; ++k) {
+                t.x[k] = p.p[k].x * (256 / kFilmPointScale);
+                t.y[k] = p.p[k].y * (256 / kFilmPointScale);
+            }
+        }
+        const std::vector<bool> shows = film::visible_triangles(cover, kFilmWidth, kFilmHeight);
         std::vector<Prim> out;
-        for (const Drawable& d : list_) {
-            out.push_back(d.prim);
+        for (size_t i = 0; i < list_.size(); ++i) {
+            if (shows[i]) {
+                out.push_back(list_[order_[i]].prim);
+            }
         }
         return out;
     }
@@ -286,7 +374,39 @@ public:
 private:
     bool page_ok(int32_t page) const { return page >= 0 && page < level_pages_ && page <= kFilmMaxTexturePage; }
 
-    void push(int layer, double depth, const Prim& p) { list_.push_back({layer, depth, list_.size(), p}); }
+    void push(int layer, double depth, const Prim& p) { list_.push_back({layer, depth, p}); }
+
+    // Big near faces are cut up: where affine texturing would move texels visibly from where they
+    // belong, where a standing face spans much depth (the depth order holds better in pieces), and
+    // around the near plane.
+    static bool needs_split(const Face& f, const std::array<CamVertex, 3>& v, double zmin, double zmax) {
+        const double reach = std::sqrt(std::max({dot(v[1].c - v[0].c, v[1].c - v[0].c),
+                                                 dot(v[2].c - v[1].c, v[2].c - v[1].c),
+                                                 dot(v[0].c - v[2].c, v[0].c - v[2].c)}));
+        if (reach <= kMinSplitReach) {
+            return false;
+        }
+        if (zmin < kNear * 8) {
+            return reach > 2 * kMinSplitReach || zmax > zmin * 1.5;
+        }
+        if (f.layer == film::kLayerStanding && zmax > zmin * 1.5) {
+            return true;
+        }
+        if (f.paint == Paint::Flat || f.paint == Paint::Shadow) {
+            return false;
+        }
+        // The worst edge: its middle as affine texturing places it against where it belongs.
+        for (size_t i = 0; i < 3; ++i) {
+            const CamVertex& a = v[i];
+            const CamVertex& b = v[(i + 1) % 3];
+            const ScreenVertex pa = project(a), pb = project(b), pm = project({(a.c + b.c) * 0.5, 0, 0});
+            const double dx = pm.x - (pa.x + pb.x) / 2, dy = pm.y - (pa.y + pb.y) / 2;
+            if (dx * dx + dy * dy > kMaxWarp * kMaxWarp) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     void add_piece(const Face& f, const std::array<CamVertex, 3>& v, int depth_level) {
         double zmin = v[0].c.z, zmax = v[0].c.z;
@@ -298,22 +418,13 @@ private:
             return;
         }
         // Wholly beside, above or below the view.
-        const double kx = kCentreX / film::kFocal * 1.02, ky = kCentreY / film::kFocal * 1.02;
         auto all = [&](auto test) { return test(v[0].c) && test(v[1].c) && test(v[2].c); };
-        if (all([&](Vec3 c) { return c.x > kx * c.z; }) || all([&](Vec3 c) { return c.x < -kx * c.z; }) ||
-            all([&](Vec3 c) { return c.y > ky * c.z; }) || all([&](Vec3 c) { return c.y < -ky * c.z; })) {
+        if (all([&](Vec3 c) { return c.x > kViewX * c.z; }) || all([&](Vec3 c) { return c.x < -kViewX * c.z; }) ||
+            all([&](Vec3 c) { return c.y > kViewY * c.z; }) || all([&](Vec3 c) { return c.y < -kViewY * c.z; })) {
             return;
         }
-        // Big near faces are cut up: affine texturing warps less and the depth order holds better.
-        const bool textured = f.paint == Paint::Textured || f.paint == Paint::SeeThrough || f.paint == Paint::ShadeTex;
-        const bool near_crossing = zmin < kNear * 8;
-        const double reach = std::max({std::sqrt(dot(v[1].c - v[0].c, v[1].c - v[0].c)),
-                                       std::sqrt(dot(v[2].c - v[1].c, v[2].c - v[1].c)),
-                                       std::sqrt(dot(v[0].c - v[2].c, v[0].c - v[2].c))});
-        const bool split = (textured || near_crossing || f.layer == 3) && depth_level < 4 && f.paint != Paint::Line &&
-                           f.paint != Paint::Marker && reach > 40 &&
-                           (zmax > zmin * 1.5 || (near_crossing && reach > 80));
-        if (split) {
+        if (depth_level < kMaxSplits && f.paint != Paint::Line && f.paint != Paint::Marker &&
+            needs_split(f, v, zmin, zmax)) {
             auto mid = [](const CamVertex& a, const CamVertex& b) {
                 return CamVertex{(a.c + b.c) * 0.5, (a.u + b.u) / 2, (a.v + b.v) / 2};
             };
@@ -340,26 +451,30 @@ private:
             push(f.layer, depth, p);
             return;
         }
-        // Near plane, then the frame's edges.
-        std::vector<CamVertex> poly;
+        // Near plane, then the guard band.
+        Polygon<ScreenVertex> screen;
+        bool inside = true;
         for (int i = 0; i < 3; ++i) {
             const CamVertex& a = v[static_cast<size_t>(i)];
             const CamVertex& b = v[static_cast<size_t>((i + 1) % 3)];
             if (a.c.z >= kNear) {
-                poly.push_back(a);
+                screen.push(project(a));
             }
             if ((a.c.z >= kNear) != (b.c.z >= kNear)) {
                 const double t = (kNear - a.c.z) / (b.c.z - a.c.z);
-                poly.push_back({a.c + (b.c - a.c) * t, a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t});
+                screen.push(project({a.c + (b.c - a.c) * t, a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t}));
             }
         }
-        std::vector<ScreenVertex> screen;
-        for (const CamVertex& c : poly) {
-            screen.push_back(project(c));
+        for (size_t i = 0; i < screen.n; ++i) {
+            const ScreenVertex& q = screen.v[i];
+            inside = inside && q.x >= -kGuard && q.x <= kFilmWidth + kGuard && q.y >= -kGuard &&
+                     q.y <= kFilmHeight + kGuard;
         }
-        screen = clip_to_screen(std::move(screen));
-        for (size_t i = 1; i + 1 < screen.size(); ++i) {
-            const ScreenVertex* t[3] = {&screen[0], &screen[i], &screen[i + 1]};
+        if (!inside) {
+            screen = clip_to_guard(screen);
+        }
+        for (size_t i = 1; i + 1 < screen.n; ++i) {
+            const ScreenVertex* t[3] = {&screen.v[0], &screen.v[i], &screen.v[i + 1]};
             Prim p;
             for (int k = 0; k < 3; ++k) {
                 p.p[static_cast<size_t>(k)] = film_point(t[k]->x, t[k]->y);
@@ -404,6 +519,7 @@ private:
     int level_pages_;
     double far_;
     std::vector<Drawable> list_;
+    std::vector<size_t> order_;
 };
 
 // ---- writing -----------------------------------------------------------------------------------
@@ -507,55 +623,57 @@ FilmFiles make_film(const Scene& scene, int level_pages) {
 
     Bytes out;
     put_chunk(out, kFilmTagSprites, sprites);
-    // Frames are written in blocks that share one texture map of at most 65536 entries.
+    // Frames are written in blocks that share one texture map of at most 65536 entries: each
+    // entry is written once and serves every later frame of its block.
     std::map<TexKey, uint16_t> texmap;
     std::vector<TexKey> texmap_order;
-    std::vector<std::vector<Prim>> block;
-    std::vector<uint32_t> block_numbers;
+    Bytes block;
     auto flush = [&]() {
         Bytes entries;
         for (const TexKey& k : texmap_order) {
-            for (int c = 0; c < 6; ++c) {
-                put_u16(entries, static_cast<uint32_t>(k[static_cast<size_t>(c)]));
+            for (size_t c = 0; c < 6; ++c) {
+                put_u16(entries, static_cast<uint32_t>(k[c]));
             }
             put_u32(entries, static_cast<uint32_t>(k[6]));
         }
         put_chunk(out, kFilmTagTexMap, entries);
-        for (size_t i = 0; i < block.size(); ++i) {
-            const auto [points, commands] = encode_frame(block[i], texmap, block_numbers[i]);
-            put_chunk(out, kFilmTagPoints, points);
-            put_chunk(out, kFilmTagFrame, commands);
-        }
+        out.insert(out.end(), block.begin(), block.end());
         texmap.clear();
         texmap_order.clear();
         block.clear();
-        block_numbers.clear();
     };
+    std::vector<FaceBounds> bounds;
+    bounds.reserve(scene.faces.size());
+    for (const Face& face : scene.faces) {
+        bounds.push_back(bounds_of(face, scene.one_sided));
+    }
+    FrameBuilder fb(level_pages, scene.far);
     for (int f = 0; f < frames; ++f) {
-        FrameBuilder fb(camera_at(path, path.length() * f / frames, scene), level_pages, scene.far);
+        fb.start(camera_at(path, path.length() * f / frames, scene));
         fb.add_sky();
-        for (const Face& face : scene.faces) {
-            fb.add_face(face);
+        for (size_t i = 0; i < scene.faces.size(); ++i) {
+            fb.add_face(scene.faces[i], bounds[i]);
         }
         for (size_t s = 0; s < scene.sprites.size(); ++s) {
             fb.add_sprite(scene.sprites[s], sprite_of[s]);
         }
-        std::vector<Prim> prims = fb.finish();
+        const std::vector<Prim> prims = fb.finish();
+        auto textured = [](const Prim& p) { return p.op == kFilmOpTextured || p.op == kFilmOpTexturedShaded; };
         size_t fresh = 0;
         for (const Prim& p : prims) {
-            fresh += (p.op == kFilmOpTextured || p.op == kFilmOpTexturedShaded) && !texmap.contains(p.tex) ? 1 : 0;
+            fresh += textured(p) && !texmap.contains(p.tex) ? 1 : 0;
         }
         if (texmap.size() + fresh > 65536) {
             flush();
         }
         for (const Prim& p : prims) {
-            if ((p.op == kFilmOpTextured || p.op == kFilmOpTexturedShaded) &&
-                texmap.emplace(p.tex, static_cast<uint16_t>(texmap.size())).second) {
+            if (textured(p) && texmap.emplace(p.tex, static_cast<uint16_t>(texmap.size())).second) {
                 texmap_order.push_back(p.tex);
             }
         }
-        block.push_back(std::move(prims));
-        block_numbers.push_back(static_cast<uint32_t>(f));
+        const auto [points, commands] = encode_frame(prims, texmap, static_cast<uint32_t>(f));
+        put_chunk(block, kFilmTagPoints, points);
+        put_chunk(block, kFilmTagFrame, commands);
     }
     flush();
     put_chunk(out, kFilmTagEnd, {});

@@ -6,6 +6,7 @@
 
 #include "datagen/level_tiles.h"
 #include "datagen/palette_design.h"
+#include "datagen/track_build.h"
 
 namespace zv::datagen::film {
 namespace {
@@ -46,12 +47,6 @@ bool lies_flat(const Face& f) {
     const double len = std::sqrt(dot(n, n));
     return len > 0 && std::fabs(n.y) / len > 0.85;
 }
-
-// Layers: terrain, road, things lying on them, then everything standing.
-constexpr int kLayerTerrain = 0;
-constexpr int kLayerRoad = 1;
-constexpr int kLayerDecal = 2;
-constexpr int kLayerStanding = 3;
 
 // Orders the road pieces as the race's section chain does: from the start piece towards the
 // first direction marker, then always to the nearest piece not yet taken.
@@ -442,7 +437,10 @@ bool read_track(const Bytes& plc_bytes, const Bytes& msh_bytes, Scene& scene) {
                 }
                 face.page = r[10] / kTexturePageBytes;
             }
-            const bool flat = corners == 3 && lies_flat(face);
+            // A barrier's top is flat but stands above the ground behind it.
+            const auto material = static_cast<int32_t>(static_cast<uint32_t>(r[0]) >> 16);
+            const bool barrier = material == track::kCodeWall || material == track::kCodeMetal;
+            const bool flat = corners == 3 && lies_flat(face) && !barrier;
             face.layer = !flat ? kLayerStanding
                          : face.paint == Paint::Shadow || face.paint == Paint::ShadeTex ? kLayerDecal
                          : road ? kLayerRoad
@@ -463,6 +461,7 @@ Scene make_scene(const DataTree& tree) {
         // rides higher, looks closer ahead so that it follows the bends, and sees as far as the
         // race's view.
         scene.from_track = true;
+        scene.one_sided = true;
         scene.eye_height = 120;
         scene.look_ahead = 300;
         scene.far = 5000;

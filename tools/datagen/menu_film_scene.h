@@ -30,6 +30,12 @@ enum class Paint {
     Marker,     // two points and three values (kept, never drawn)
 };
 
+// Layers: terrain, road, things lying on them, then everything standing.
+inline constexpr int kLayerTerrain = 0;
+inline constexpr int kLayerRoad = 1;
+inline constexpr int kLayerDecal = 2;
+inline constexpr int kLayerStanding = 3;
+
 struct Face {
     Paint paint = Paint::Flat;
     Vec3 p[3];
@@ -57,6 +63,8 @@ struct Scene {
     std::vector<Sprite> sprites;
     std::vector<Vec3> path;  // road centre points in driving order; the path closes on itself
     bool from_track = false;
+    // Faces are seen from the front only, as in the race; the ring road shows every face.
+    bool one_sided = false;
     // The camera: its height over the path, how far ahead along the path it looks (at half its
     // height) and how far it sees.
     double eye_height = 55;
