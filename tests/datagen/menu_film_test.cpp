@@ -114,6 +114,27 @@ struct Played {
     }
 };
 
+// Every chunk kind and every opcode turns up somewhere in the film (non-empty chunks only).
+void expect_every_chunk_kind_and_opcode(const Bytes& film) {
+    std::set<uint8_t> opcodes;
+    std::set<std::string> tags;
+    for (size_t at = 0; at + 8 <= film.size();) {
+        const std::string tag(reinterpret_cast<const char*>(&film[at]), 4);
+        const uint32_t size = film[at + 4] | (film[at + 5] << 8) | (film[at + 6] << 16);
+        if (size > 0 || tag == "kxxx") {
+            tags.insert(tag);
+        }
+        if (tag == "kx00") {
+            for (size_t c = at + 8; film[c] != kFilmOpEnd; c += 2 + film[c + 1] * film_record_bytes(film[c])) {
+                opcodes.insert(film[c]);
+            }
+        }
+        at += 8 + size;
+    }
+    EXPECT_EQ(tags, (std::set<std::string>{"kx00", "kx01", "kx02", "kx03", "kxxx"}));
+    EXPECT_EQ(opcodes, (std::set<uint8_t>{0x07, 0x0B, 0x0D, 0x0F, 0x11, 0x12, 0x13}));
+}
+
 TEST(MenuFilm, BuiltFilmDecodesAndDrawsFullFrames) {
     Played p;
     ASSERT_NE(p.film, nullptr);
@@ -128,22 +149,7 @@ TEST(MenuFilm, BuiltFilmDecodesAndDrawsFullFrames) {
     ASSERT_NE(order, nullptr);
     ASSERT_TRUE(film_play_order(order->data(), order->size(), frames, p.order, problem)) << problem;
 
-    // Every opcode and chunk kind turns up somewhere in the film.
-    std::set<uint8_t> opcodes;
-    std::set<std::string> tags;
-    for (size_t at = 0; at + 8 <= p.film->size();) {
-        const std::string tag(reinterpret_cast<const char*>(&(*p.film)[at]), 4);
-        tags.insert(tag);
-        const uint32_t size = (*p.film)[at + 4] | ((*p.film)[at + 5] << 8) | ((*p.film)[at + 6] << 16);
-        if (tag == "kx00") {
-            for (size_t c = at + 8; (*p.film)[c] != kFilmOpEnd; c += 2 + (*p.film)[c + 1] * film_record_bytes((*p.film)[c])) {
-                opcodes.insert((*p.film)[c]);
-            }
-        }
-        at += 8 + size;
-    }
-    EXPECT_EQ(tags, (std::set<std::string>{"kx00", "kx01", "kx02", "kx03", "kxxx"}));
-    EXPECT_EQ(opcodes, (std::set<uint8_t>{0x07, 0x0B, 0x0D, 0x0F, 0x11, 0x12, 0x13}));
+    expect_every_chunk_kind_and_opcode(*p.film);
 
     for (size_t f = 0; f < p.index.frames.size(); f += 37) {
         int32_t records = 0;
@@ -166,6 +172,7 @@ TEST(MenuFilm, GeneratedFilmStaysCompact) {
     ASSERT_TRUE(film_index(p.film->data(), p.film->size(), p.index, problem)) << problem;
     EXPECT_GE(p.index.frames.size(), size_t{10} * kFilmFramesPerSecond);
     EXPECT_LE(p.film->size(), size_t{4} << 20);
+    expect_every_chunk_kind_and_opcode(*p.film);
 }
 
 // A fly-through of a placed track read back from .PLC/.MSH words follows its road pieces.

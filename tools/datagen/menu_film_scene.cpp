@@ -348,6 +348,68 @@ void add_trees(Scene& scene) {
     }
 }
 
+// The track's own scenery stands close to the road; further out the film adds a few stands of
+// billboard pines with their shadows, and a survey marker at each, where no road comes near.
+void add_distant_pines(Scene& scene, const std::vector<Vec3>& road) {
+    const Noise noise{0x91E5u};
+    const TileOrigin foliage = tile_origin(Tile::Foliage);
+    const size_t n = scene.path.size();
+    constexpr int kStands = 48;
+    constexpr double kClearOfRoad = 520;
+    for (int i = 0; i < kStands && n >= 2; ++i) {
+        const size_t k = (static_cast<size_t>(i) * n / kStands) % n;
+        const Vec3 a = scene.path[k];
+        const Vec3 b = scene.path[(k + 1) % n];
+        Vec3 dir = b - a;
+        const double len = std::sqrt(dir.x * dir.x + dir.z * dir.z);
+        if (len <= 0) {
+            continue;
+        }
+        const Vec3 across{-dir.z / len, 0, dir.x / len};
+        const double side = (i % 2 == 0 ? 1 : -1) * (650 + 450 * noise.at(i, 1));
+        const Vec3 foot = a + across * side;
+        bool clear = true;
+        for (const Vec3& r : road) {
+            const double dx = r.x - foot.x, dz = r.z - foot.z;
+            clear = clear && dx * dx + dz * dz >= kClearOfRoad * kClearOfRoad;
+        }
+        if (!clear) {
+            continue;
+        }
+        Sprite tree;
+        tree.at = foot;
+        tree.left = foliage.x;
+        tree.top = foliage.y;
+        tree.width = kTileSize;
+        tree.height = kTileSize;
+        tree.anchor_x = kTileSize / 2;
+        tree.anchor_y = kTileSize - 1;
+        tree.page = foliage.page;
+        tree.texel_size = 4.5 + 2.0 * noise.at(i, 2);
+        scene.sprites.push_back(tree);
+        const double r = 90;
+        const Vec3 c = foot + Vec3{30, 1, 30};
+        for (int t = 0; t < 2; ++t) {
+            Face shadow;
+            shadow.paint = Paint::Shadow;
+            shadow.colour = static_cast<uint8_t>(pal::kShadeCarShadow);
+            shadow.p[0] = c + Vec3{-r, 0, 0};
+            // Wound to face up, like the track's ground.
+            shadow.p[1] = t == 0 ? c + Vec3{r, 0, 0} : c + Vec3{0, 0, r};
+            shadow.p[2] = t == 0 ? c + Vec3{0, 0, -r} : c + Vec3{r, 0, 0};
+            shadow.layer = kLayerDecal;
+            scene.faces.push_back(shadow);
+        }
+        Face marker;
+        marker.paint = Paint::Marker;
+        marker.p[0] = foot;
+        marker.p[1] = foot + Vec3{0, 40, 0};
+        marker.p[2] = marker.p[1];
+        marker.layer = kLayerStanding;
+        scene.faces.push_back(marker);
+    }
+}
+
 }  // namespace
 
 bool read_track(const Bytes& plc_bytes, const Bytes& msh_bytes, Scene& scene) {
@@ -449,6 +511,11 @@ bool read_track(const Bytes& plc_bytes, const Bytes& msh_bytes, Scene& scene) {
         }
     }
     scene.path = chain_path(origins, kinds);
+    for (size_t i = 0; i < origins.size(); ++i) {
+        if ((kinds[i] & 0xFFF) < 50 && (kinds[i] & 0xFFF) != 8) {
+            scene.road.push_back(origins[i]);
+        }
+    }
     return scene.path.size() >= 4;
 }
 
@@ -465,6 +532,7 @@ Scene make_scene(const DataTree& tree) {
         scene.eye_height = 120;
         scene.look_ahead = 300;
         scene.far = 5000;
+        add_distant_pines(scene, scene.road);
         return scene;
     }
     scene = Scene{};

@@ -62,6 +62,7 @@ struct Scene {
     std::vector<Face> faces;
     std::vector<Sprite> sprites;
     std::vector<Vec3> path;  // road centre points in driving order; the path closes on itself
+    std::vector<Vec3> road;  // every road piece's placement, both routes of every fork
     bool from_track = false;
     // Faces are seen from the front only, as in the race; the ring road shows every face.
     bool one_sided = false;
