@@ -47,6 +47,10 @@ Xvfb::Xvfb() {
     }
     display_ = ":" + number;
     pid_ = pid;
+    // ... and once a client can really talk to it: a loaded machine can lag between the two.
+    for (int i = 0; i < 100 && run_with_display(display_, "xdotool getdisplaygeometry >/dev/null 2>&1") != 0; ++i) {
+        usleep(50000);
+    }
 }
 
 Xvfb::~Xvfb() {
