@@ -30,9 +30,6 @@ constexpr int kBendAfter = 4;
 constexpr double kSharpest = 25 * kDegree;
 constexpr double kSharpestSecondRoute = 45 * kDegree;
 
-// Braking runs (track, first pair's section) whose road has no real bend yet.
-constexpr int kUnfitted[][2] = {{2, 90}, {3, 154}, {4, 48}, {4, -52}, {4, 100}, {4, 106}};
-
 struct SpeedPair {
     int section;  // negative: the second route of a fork
     int kmh;      // 500: full throttle
@@ -135,10 +132,7 @@ TEST(TrackFit, RoadsMatchTheDriversSpeedAndForkRows) {
                 }
             }
             EXPECT_LT(first, route.size()) << name << ": no piece of section " << speeds[i].section << " on its route";
-            const bool unfitted = std::any_of(std::begin(kUnfitted), std::end(kUnfitted), [&](const int* u) {
-                return u[0] == static_cast<int>(t) && u[1] == speeds[i].section;
-            });
-            if (!full && !unfitted && first < route.size()) {
+            if (!full && first < route.size()) {
                 const double bend = strongest_bend(route, first, last + kBendAfter);
                 EXPECT_GE(bend, kBend) << name << ": braking from section " << speeds[i].section << " to "
                                        << speeds[j - 1].section << " meets a bend of only " << bend / kDegree

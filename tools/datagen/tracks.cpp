@@ -11,11 +11,13 @@
 //            exit, a tunnel at 62-68 with its own view group), a full-throttle run to 78, a fork
 //            at 92.
 //  2 CARIB   "island": 190 sections at sea level (heights near -1500), the sea on the outside.
-//            A fork at 52, a hairpin at 90-95, a second fork at 172-190 (both routes straight).
+//            A fork at 52, a tight right-left flick at 86-102 (braking from 90), a second fork at
+//            172-190 (both routes straight).
 //  3 BRAZIL  "ruins": 205 sections descending into a jungle valley. Forks at 17 and 57, bends at
-//            114-117 and 154-155, the final straight 188-204.
+//            114-117, an S-bend at 148-160 (braking at 154-155), the final straight 188-204.
 //  4 AUSTRIA "alpine snow": 210 sections climbing to the snow line (29-99, icy stretch).
-//            Forks at 7 (route 1 always), 35 (two long routes), 112 and 180.
+//            Forks at 7 (route 1 always), 35 (two long routes, both through the corner at 47-55),
+//            112 and 180; an S-bend at 99-114 before the third fork.
 //  5 ICELAND "volcanic coast": 165 sections between the sea and lava fields. Forks at 52 and 92,
 //            both with a straight route 1; lava bombs near the road.
 //  6 JAPAN   "city night": 210 sections of streets between towers, barriers on both sides in
@@ -28,9 +30,10 @@
 // 115-119; AUSTRIA's second route of fork 35 comes back straight into its join past 77-78); on
 // CANADA the sections the drivers' gate search skips (171-173) are a crest they jump. Every track
 // but CANADA (kept as the menu film flies it) has its bends eased to about 15 degrees a piece
-// (`max_turn`). The braking rows of CANADA (140-149) and BRAZIL (114-117) lead into bends; those
-// of CARIB (90-95, no hairpin yet), BRAZIL (154), AUSTRIA (48-55, 100-107) meet only gentle
-// curves so far. TrackFit in tests/datagen/track_fit_test.cpp measures all of this.
+// (`max_turn`). The braking rows of every track lead into a bend of 45 degrees or more within the
+// braking sections and the four after them (CANADA 140-149, CARIB 90-95, BRAZIL 114-117 and 154,
+// AUSTRIA 48-51 on both routes of fork 35, 100-101 and 106-107). TrackFit in
+// tests/datagen/track_fit_test.cpp measures all of this.
 #include <array>
 #include <cmath>
 #include <string>
@@ -123,7 +126,8 @@ std::vector<TrackDesign> designs() {
         TrackDesign d{2, "CARIB", 190, 380, 1, kCodeVerge, 48, Tile::Sand, Tile::Sand, 120, kSceneryPalms,
                       {}, {}, {}, {}, 0x5EED0003};
         d.points = {{0, -5000, -1500},     {4284, -3474, -1376}, {6500, -1500, -1600}, {4481, -489, -1771},
-                    {5500, 2500, -1700},   {3000, 5500, -1550},  {0, 4200, -1500},     {-2661, 3597, -1495},
+                    {5500, 2500, -1700},   {3000, 5500, -1550},  {0, 5600, -1500},     {-700, 3000, -1500},
+                    {-2661, 3597, -1495},
                     {-6000, 4500, -1450},  {-7000, 1000, -1400}, {-5000, -2000, -1450}, {-3500, -5500, -1500}};
         d.forks = {{52, 72, 1000}, {172, 188, -800, 0, 0, false, {177, 182}}};
         d.zones = {beside(20, 45, Beyond::Ground, Beyond::Water), beside(96, 130, Beyond::Water, Beyond::Ground),
@@ -140,7 +144,8 @@ std::vector<TrackDesign> designs() {
                       {}, {}, {}, {}, 0x5EED0004};
         d.points = {{-3000, -6000, -150}, {-973, -3795, -214}, {2500, -5500, -300}, {5500, -3500, -450},
                     {5000, 500, -600},    {4500, 4500, -800},  {1946, 6413, -885},  {-1500, 7000, -700},
-                    {-3500, 4500, -450},  {-6500, 3500, -250}, {-6072, -764, -84},  {-7000, -4500, -100}};
+                    {-3500, 4500, -450},  {-6500, 3500, -250}, {-7100, 2300, -200},
+                    {-5800, 1500, -150}, {-6072, -764, -84},  {-7000, -4500, -100}};
         d.forks = {{17, 36, 1000}, {57, 76, -1000}};
         d.zones = {with_scenery(zone(80, 110), kSceneryRuins), beside(120, 135, Beyond::Water, Beyond::Ground),
                    walls(112, 118, kRight, kCodeRock), road(60, 75, 4)};
@@ -153,8 +158,9 @@ std::vector<TrackDesign> designs() {
     {
         TrackDesign d{4, "AUSTRIA", 210, 380, 0, kCodeVerge, 45, Tile::Snow, Tile::Snow, 380, kSceneryPines,
                       {}, {}, {}, {}, 0x5EED0005};
-        d.points = {{-4000, -2500, -300}, {-1225, -6056, 99},  {2300, -6800, 400}, {6000, -5200, 700},
-                    {7000, -1500, 800},   {6000, 2400, 800},   {3400, 5200, 400},  {0, 5800, 100},
+        d.points = {{-4000, -2500, -300}, {-1225, -6056, 99},  {2300, -6800, 400}, {6600, -6300, 700},
+                    {7000, -1500, 800},   {6000, 2400, 800},   {4200, 5800, 400},  {2600, 4400, 250},
+                    {0, 5800, 100},
                     {-3000, 4000, -300},  {1500, 2000, -650},  {2992, -1350, -745}, {-226, -217, -713},
                     {-4300, 500, -500}};
         d.forks = {{7, 21, -900}, {35, 80, -600, 0, 0.25, true}, {112, 131, 1000}, {180, 193, -800, 0, 0, false, {184, 187}}};
