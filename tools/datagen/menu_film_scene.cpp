@@ -274,6 +274,22 @@ void write_rocks(ShapeWriter& w) {
     }
 }
 
+// A billboard of the foliage tile standing on `foot`.
+Sprite pine_sprite(Vec3 foot, double texel_size) {
+    const TileOrigin foliage = tile_origin(Tile::Foliage);
+    Sprite s;
+    s.at = foot;
+    s.left = foliage.x;
+    s.top = foliage.y;
+    s.width = kTileSize;
+    s.height = kTileSize;
+    s.anchor_x = kTileSize / 2;
+    s.anchor_y = kTileSize - 1;
+    s.page = foliage.page;
+    s.texel_size = texel_size;
+    return s;
+}
+
 // Trees along the path: billboards, crossed see-through bushes and the shadows beneath.
 void add_trees(Scene& scene) {
     const Noise noise{0x7EE5u};
@@ -296,17 +312,7 @@ void add_trees(Scene& scene) {
         const double side = (i % 2 == 0 ? 1 : -1) * (kRoadHalf + kVerge + 90 + 260 * noise.at(i, 1));
         const Vec3 foot = centre + across * side;
         if (i % 3 != 2) {
-            Sprite s;
-            s.at = foot;
-            s.left = foliage.x;
-            s.top = foliage.y;
-            s.width = kTileSize;
-            s.height = kTileSize;
-            s.anchor_x = kTileSize / 2;
-            s.anchor_y = kTileSize - 1;
-            s.page = foliage.page;
-            s.texel_size = 3.2 + 1.6 * noise.at(i, 2);
-            scene.sprites.push_back(s);
+            scene.sprites.push_back(pine_sprite(foot, 3.2 + 1.6 * noise.at(i, 2)));
         } else {
             // A bush of two crossed upright quads.
             const double r = 55, h = 90;
@@ -352,7 +358,6 @@ void add_trees(Scene& scene) {
 // billboard pines with their shadows, and a survey marker at each, where no road comes near.
 void add_distant_pines(Scene& scene, const std::vector<Vec3>& road) {
     const Noise noise{0x91E5u};
-    const TileOrigin foliage = tile_origin(Tile::Foliage);
     const size_t n = scene.path.size();
     constexpr int kStands = 48;
     constexpr double kClearOfRoad = 520;
@@ -376,17 +381,7 @@ void add_distant_pines(Scene& scene, const std::vector<Vec3>& road) {
         if (!clear) {
             continue;
         }
-        Sprite tree;
-        tree.at = foot;
-        tree.left = foliage.x;
-        tree.top = foliage.y;
-        tree.width = kTileSize;
-        tree.height = kTileSize;
-        tree.anchor_x = kTileSize / 2;
-        tree.anchor_y = kTileSize - 1;
-        tree.page = foliage.page;
-        tree.texel_size = 4.5 + 2.0 * noise.at(i, 2);
-        scene.sprites.push_back(tree);
+        scene.sprites.push_back(pine_sprite(foot, 4.5 + 2.0 * noise.at(i, 2)));
         const double r = 90;
         const Vec3 c = foot + Vec3{30, 1, 30};
         for (int t = 0; t < 2; ++t) {
