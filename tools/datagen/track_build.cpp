@@ -1368,9 +1368,14 @@ void limit_turns(Path& path, double piece, double limit, const std::vector<std::
     for (int round = 0; round < 3000; ++round) {
         std::vector<bool> tight(static_cast<size_t>(n), false);
         bool any = false;
+        // heading[i + 8]: from point i to point i + 8, each worked out once per round.
+        std::vector<double> heading(static_cast<size_t>(n) + 16);
+        for (int i = -8; i < n + 8; ++i) {
+            const Sample &a = at(i), &b = at(i + 8);
+            heading[static_cast<size_t>(i + 8)] = std::atan2(b.x - a.x, b.z - a.z);
+        }
         for (int i = 0; i < n; ++i) {
-            const Sample &a = at(i - 8), &b = at(i), &c = at(i + 8);
-            double d = std::atan2(c.x - b.x, c.z - b.z) - std::atan2(b.x - a.x, b.z - a.z);
+            double d = heading[static_cast<size_t>(i + 8)] - heading[static_cast<size_t>(i)];
             d -= 2 * kPi * std::round(d / (2 * kPi));
             if (std::abs(d) > limit) {
                 for (int k = -8; k <= 8; ++k) {
