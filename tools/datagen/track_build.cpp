@@ -267,6 +267,7 @@ constexpr double kBarrierWidth = 40;
 constexpr double kBarrierHeight = 70;
 constexpr double kMaxExtent = 720;
 constexpr double kTunnelHeight = 270;
+constexpr double kDeckDepth = 40;
 
 struct Rng {
     uint32_t state;
@@ -301,6 +302,13 @@ private:
         int object;
     };
     std::vector<PieceInfo> pieces_;
+    // Where the main loop passes over itself: per main section, 1 under the bridge, 2 on it, and
+    // the height of the road below the bridge.
+    std::vector<int> levels_;
+    std::vector<double> below_;
+    bool no_cover_ = false;  // a bridge deck: the ground goes on underneath it
+    void find_levels();
+    void pillars(WorldMesh& m, const Cross& c, int section);
 
     // Upward faces of the ground made so far, for the filler between them.
     enum class GroundClass : uint8_t { Land, Water, Lava };
@@ -431,6 +439,16 @@ void Builder::side_strips(WorldMesh& m, const Cross& c0, const Cross& c1, int si
         quad(half, 0, top, kTunnelHeight, half, 0, top, kTunnelHeight, kCodeRock, Tile::Rock, kUp);
         return;
     }
+    if (z.bridge) {
+        // A parapet on the deck's edge and the deck's side below it.
+        const std::array<double, 3> inward{-sg * c0.f.rx(), 0, -sg * c0.f.rz()};
+        const std::array<double, 3> outward{sg * c0.f.rx(), 0, sg * c0.f.rz()};
+        const double w = kBarrierWidth, h = kBarrierHeight;
+        quad(half, 0, half, h, half, 0, half, h, kCodeWall, Tile::Bridge, inward);
+        quad(half, h, half + w, h, half, h, half + w, h, kCodeWall, Tile::Bridge, kUp);
+        quad(half + w, h, half + w, -kDeckDepth, half + w, h, half + w, -kDeckDepth, kCodeWall, Tile::Bridge, outward);
+        return;
+    }
     const bool barrier = (z.barriers >> side) & 1;
     double q = half;
     if (barrier) {
@@ -529,7 +547,7 @@ int Builder::add_object(WorldMesh& m, int32_t kind, const P3* anchor) {
     }
     level_.shapes.push_back(std::move(shape));
     o.shape = static_cast<int>(level_.shapes.size() - 1);
-    if (is_ground_kind(kind)) {
+    if (is_ground_kind(kind) && !no_cover_) {
         for (const WorldFace& f : m.faces) {
             const P3& a = m.verts[static_cast<size_t>(f.a)];
             const P3& b = m.verts[static_cast<size_t>(f.b)];
@@ -575,6 +593,12 @@ void Builder::build_piece(const Path& path, int path_id, int section, int kind, 
         for (int side = 0; side < 2; ++side) {
             side_strips(m, a, b, side, z, 0, 1, k == 0 && section == z.from, k == 1 && section == z.to);
         }
+        if (z.bridge) {
+            // The deck's underside, seen from the road below.
+            const double w = half + kBarrierWidth;
+            m.quad(point(a, -w, -kDeckDepth), point(a, w, -kDeckDepth), point(b, w, -kDeckDepth),
+                   point(b, -w, -kDeckDepth), kCodeWall, Tile::Bridge, kDown);
+        }
         if (z.tunnel) {
             // Ceiling seen from inside, roof seen from above.
             const double top = half + 30;
@@ -598,7 +622,12 @@ void Builder::build_piece(const Path& path, int path_id, int section, int kind, 
             }
         }
     }
+    if (z.bridge && path_id < 0) {
+        pillars(m, c[1], section);
+    }
+    no_cover_ = z.bridge;
     const int obj = add_object(m, kind, nullptr);
+    no_cover_ = false;
     PlacedObject& o = level_.objects[static_cast<size_t>(obj)];
     o.gate_kind = road_code;
     // The gate runs across the middle of the piece, from the left edge (A) to the right edge (B).
@@ -976,6 +1005,9 @@ void Builder::fill_ground() {
         size_t owner = 0;
         double best = 1e18;
         for (size_t p = 0; p < pieces_.size(); ++p) {
+            if (pieces_[p].path < 0 && levels_[static_cast<size_t>(pieces_[p].section)] == 2) {
+                continue;  // the ground under a bridge is drawn with the road below
+            }
             const PlacedObject& o = level_.objects[static_cast<size_t>(pieces_[p].object)];
             const double d = (o.x - mx) * (o.x - mx) + (o.z - mz) * (o.z - mz);
             if (d < best) {
@@ -1267,12 +1299,18 @@ void Builder::pack_words() {
             sign[static_cast<size_t>((f.fork - k + n) % n)] = f.bulge > 0 ? 8 : 7;
         }
     }
+    for (int s = 0; s < n; ++s) {
+        // Each level of a crossing is drawn and searched for walls without the other.
+        if (levels_[static_cast<size_t>(s)] != 0) {
+            group[static_cast<size_t>(s)] = 2 + levels_[static_cast<size_t>(s)];
+        }
+    }
     for (const PieceInfo& p : pieces_) {
         PlacedObject& o = level_.objects[static_cast<size_t>(p.object)];
         const size_t s = static_cast<size_t>(p.section);
         o.sign = sign[s];
         o.camera_code = camera[s];
-        o.view_group = group[s];
+        o.view_group = p.path < 0 ? group[s] : 0;
     }
     // Scenery around a tunnel is not drawn from inside it.
     for (PlacedObject& o : level_.objects) {
@@ -1285,6 +1323,66 @@ void Builder::pack_words() {
                 o.view_group = 2;
                 break;
             }
+        }
+    }
+}
+
+// Sections of the main loop that pass over or under another stretch of it: a piece whose middle
+// lies within reach of another piece's middle (not one of its neighbours) that is at least 120
+// units lower is on the bridge, the other under it; the bridge reaches one piece further each way
+// so that its ramps' verges never hang over the road below.
+void Builder::find_levels() {
+    const int n = d_.sections;
+    levels_.assign(static_cast<size_t>(n), 0);
+    below_.assign(static_cast<size_t>(n), 0);
+    std::vector<Frame> mid;
+    for (int s = 0; s < n; ++s) {
+        mid.push_back(main_.at((bounds_[static_cast<size_t>(s)] + bounds_[static_cast<size_t>(s + 1)]) / 2));
+    }
+    std::vector<int> over(static_cast<size_t>(n), 0);
+    for (int a = 0; a < n; ++a) {
+        for (int b = 0; b < n; ++b) {
+            const int apart = std::abs(a - b);
+            if (std::min(apart, n - apart) < 4) {
+                continue;
+            }
+            const Frame& p = mid[static_cast<size_t>(a)];
+            const Frame& q = mid[static_cast<size_t>(b)];
+            if (std::hypot(p.x - q.x, p.z - q.z) < d_.road_width + 2 * kVergeWidth && p.h - q.h > 120) {
+                over[static_cast<size_t>(a)] = 1;
+                levels_[static_cast<size_t>(b)] = 1;
+                below_[static_cast<size_t>(a)] = q.h;
+            }
+        }
+    }
+    for (int a = 0; a < n; ++a) {
+        for (int k = -1; k <= 1; ++k) {
+            const size_t b = static_cast<size_t>((a + k + n) % n);
+            if (over[b] != 0 && levels_[static_cast<size_t>(a)] == 0) {
+                levels_[static_cast<size_t>(a)] = 2;
+                if (below_[static_cast<size_t>(a)] == 0) {
+                    below_[static_cast<size_t>(a)] = below_[b];
+                }
+            }
+        }
+    }
+}
+
+// Columns under a bridge piece's edges down to the level of the road below, left out where they
+// would stand on that road or its verges.
+void Builder::pillars(WorldMesh& m, const Cross& c, int section) {
+    const double ground = below_[static_cast<size_t>(section)] - 5;
+    for (int side = 0; side < 2; ++side) {
+        const double lateral = (side == 0 ? -1 : 1) * (d_.road_width / 2 + kBarrierWidth / 2);
+        const double x = c.f.x + c.f.rx() * lateral, z = c.f.z + c.f.rz() * lateral;
+        bool clear = true;
+        for (size_t i = 0; i < main_.pts.size() && clear; ++i) {
+            const Sample& q = main_.pts[i];
+            clear = q.h > c.f.h - 120 || std::hypot(q.x - x, q.z - z) > d_.road_width / 2 + kVergeWidth + 60;
+        }
+        if (clear && c.f.h - kDeckDepth > ground) {
+            add_box(m, x, z, ground, 50, 50, c.f.h - kDeckDepth - ground, std::atan2(c.f.tx, c.f.tz), Tile::Bridge,
+                    Tile::Bridge, kCodeWall);
         }
     }
 }
@@ -1431,6 +1529,7 @@ Level Builder::build() {
             zone_of_.at(static_cast<size_t>(s)) = &z;
         }
     }
+    find_levels();
     std::vector<int> kind(static_cast<size_t>(n), kKindRoad);
     kind[0] = kKindStart;
     for (int s = 1; s < n; ++s) {
@@ -1478,8 +1577,10 @@ Level Builder::build() {
     }
     // Main pieces first (their order breaks ties in the section chain), then route 1.
     for (int s = 0; s < n; ++s) {
+        Zone z = zone(s);
+        z.bridge = levels_[static_cast<size_t>(s)] == 2;
         build_piece(main_, -1, s, kind[static_cast<size_t>(s)], bounds_[static_cast<size_t>(s)],
-                    bounds_[static_cast<size_t>(s + 1)], zone(s));
+                    bounds_[static_cast<size_t>(s + 1)], z);
     }
     for (size_t r = 0; r < routes_.size(); ++r) {
         const ForkDesign& f = d_.forks[r];

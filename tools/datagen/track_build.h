@@ -62,6 +62,7 @@ struct Zone {
     Beyond left = Beyond::Ground;
     Beyond right = Beyond::Ground;
     bool tunnel = false;
+    bool bridge = false;       // set by the builder where the loop passes over itself
     double jump = 0;           // crest height of a jump over the zone (0 = none)
     int scenery = -1;          // -1: the track's scenery style
 };

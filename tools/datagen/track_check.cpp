@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -69,6 +70,9 @@ public:
     Checker(const std::string& name, const LevelBytes& f, std::vector<std::string>& problems, CheckedTrack& t)
         : name_(name), f_(f), problems_(problems), t_(t) {}
     void run();
+    SurfaceAnswer query(int64_t x, int64_t y, int64_t z) const;
+    // Height (upward) of the middle of a face the query found.
+    int64_t face_height(const SurfaceAnswer& a) const;
 
 private:
     const std::string& name_;
@@ -93,7 +97,6 @@ private:
     void animation();
     void capacity();
     int nearest(int from, std::initializer_list<int32_t> kinds, const std::vector<bool>& used, int except = -1) const;
-    SurfaceAnswer query(int64_t x, int64_t y, int64_t z) const;
     // Surface grid, once read.
     bool grid_ok_ = false;
     int32_t cell_depth_ = 0, cell_width_ = 0, per_row_ = 0, rows_ = 0;
@@ -562,6 +565,14 @@ void Checker::gates() {
     }
 }
 
+int64_t Checker::face_height(const SurfaceAnswer& a) const {
+    const ShapeData& s = shapes_[static_cast<size_t>(a.object)];
+    const auto& f = s.faces[static_cast<size_t>(a.face)];
+    return t_.objects[static_cast<size_t>(a.object)].y -
+           (static_cast<int64_t>(s.verts[static_cast<size_t>(f.v[0])][1]) + s.verts[static_cast<size_t>(f.v[1])][1] +
+            s.verts[static_cast<size_t>(f.v[2])][1]) / 3;
+}
+
 SurfaceAnswer Checker::query(int64_t x, int64_t y, int64_t z) const {
     SurfaceAnswer best;
     if (!grid_ok_ || x < 0 || z < 0) {
@@ -717,7 +728,8 @@ void Checker::surface() {
             }
             const SurfaceAnswer a = query(x, h + 50, z);
             const bool inner = k >= 6;
-            if (a.code < 0 || (inner && a.code >= 40)) {
+            // Where roads pass over each other the answer must be the road at the probe's level.
+            if (a.code < 0 || (inner && a.code >= 40) || std::abs(face_height(a) - h) > 100) {
                 if (++misses <= 5) {
                     problem("road point (%lld, %lld, %lld) of piece %d: the surface grid answers code %d",
                             static_cast<long long>(x), static_cast<long long>(h), static_cast<long long>(z), f.object,
@@ -829,6 +841,23 @@ std::vector<RouteTurn> route_turns(const CheckedTrack& t, int route) {
         d -= kTwoPi * std::round(d / kTwoPi);
         // Headings grow to the right: x grows to the left seen along +z.
         out.push_back({object(i).section, d});
+    }
+    return out;
+}
+
+std::vector<SurfaceAnswer> query_surface(const LevelBytes& files, const std::vector<std::array<int64_t, 3>>& points) {
+    std::vector<std::string> problems;
+    CheckedTrack t;
+    const std::string name = "query";
+    Checker c(name, files, problems, t);
+    c.run();
+    std::vector<SurfaceAnswer> out;
+    for (const auto& p : points) {
+        SurfaceAnswer a = c.query(p[0], p[1], p[2]);
+        if (a.code >= 0) {
+            a.height = c.face_height(a);
+        }
+        out.push_back(a);
     }
     return out;
 }

@@ -77,6 +77,9 @@ struct SurfaceAnswer {
     int32_t code = -1;
     int32_t object = -1;
     int32_t face = -1;
+    int64_t height = 0;  // middle of the face found, upward
 };
+// Queries at world points (x, height upward, z; x and z with +25600) of a level read back.
+std::vector<SurfaceAnswer> query_surface(const LevelBytes& files, const std::vector<std::array<int64_t, 3>>& points);
 
 }  // namespace zv::datagen::track

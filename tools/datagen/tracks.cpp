@@ -193,14 +193,16 @@ std::vector<TrackDesign> designs() {
         TrackDesign d{6, "JAPAN", 210, 360, 0, kCodeVerge, 44, Tile::VergeAlt, Tile::Ground, 0, kSceneryTowers,
                       {}, {}, {}, {}, 0x5EED0007};
         d.points = {{-2000, -4500, -330}, {2500, -4500, -330}, {5500, -3500, -350}, {4000, 424, -372},
-                    {5000, 3500, -360},   {2500, 5000, -340},  {7, 2995, -337},     {-2500, 5500, -320},
+                    {5000, 3500, -360},   {2500, 5000, -340},  {7, 2995, -337},
+                    {-500, 900, -337},    {800, -800, -330},   {2300, 200, -290},   {1500, 1400, -170},
+                    {-700, 2600, -110},   {-2500, 5500, -320},
                     {-6000, 4000, -310},  {-3771, -24, -306},  {-6000, -3000, -320}, {-4500, -5500, -330}};
         d.forks = {{12, 31, -1000}, {192, 206, 900}};
         d.zones = {walls(40, 90, kBoth, kCodeMetal), walls(120, 160, kBoth), road(95, 110, 7)};
         d.props = {{kKindAnimStrip, 100, -540}, {kKindAnimated, 60, 560}, {kKindAnimated2, 170, -600},
                    {kKindTriggerBump, 115, 0}, {kKindObstacle + 2, 20, 130}, {kKindObstacle + 2, 21, -130},
                    {kKindObstacle, 180, 120}, {kKindEmitter, 150, 520}};
-        d.straights = {{95, 102}};
+        d.straights = {{94, 103}};
         d.max_turn = 15;
         list.push_back(d);
     }
