@@ -91,6 +91,71 @@ TEST(Tracks, BuildIsDeterministic) {
     EXPECT_EQ(again.srf, first.srf);
 }
 
+// Where JAPAN's road passes over itself, a probe finds the level it is held at: the road under
+// the bridge (view group 3) just above that road, the bridge (group 4) just above the deck.
+TEST(Tracks, SurfaceQueryPicksTheLevelOfACrossing) {
+    const size_t japan = 6;
+    ASSERT_STREQ(kTrackTable[japan].level_dir, "JAPAN");
+    const tr::LevelFiles& f = built_levels()[japan];
+    tr::CheckedTrack t;
+    ASSERT_TRUE(check(f, &t).empty());
+    auto road_group = [&](int32_t object) {
+        const auto& o = t.objects[static_cast<size_t>(object)];
+        return tr::is_ground_kind(o.kind) && o.kind != tr::kKindScenery ? o.view_group : -1;
+    };
+    // Height of the group-4 road face over (x, z), if any.
+    auto deck_over = [&](double x, double z, double& height) {
+        for (const auto& face : t.faces) {
+            if (road_group(face.object) != 4 || !tr::is_ground_face(face.w)) {
+                continue;
+            }
+            const auto &a = face.w[0], &b = face.w[1], &c = face.w[2];
+            const double d = static_cast<double>((b[0] - a[0]) * (c[2] - a[2]) - (c[0] - a[0]) * (b[2] - a[2]));
+            const double u = ((x - a[0]) * (c[2] - a[2]) - (c[0] - a[0]) * (z - a[2])) / d;
+            const double v = ((b[0] - a[0]) * (z - a[2]) - (x - a[0]) * (b[2] - a[2])) / d;
+            if (u >= 0 && v >= 0 && u + v <= 1) {
+                height = static_cast<double>(a[1]) + u * static_cast<double>(b[1] - a[1]) +
+                         v * static_cast<double>(c[1] - a[1]);
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<std::array<int64_t, 3>> probes;
+    for (size_t i = 0; i < t.objects.size() && probes.empty(); ++i) {
+        if (road_group(static_cast<int32_t>(i)) != 3) {
+            continue;
+        }
+        // The middle of the piece: the mean of its road faces' corners.
+        double x = 0, h = 0, z = 0;
+        int corners = 0;
+        for (const auto& face : t.faces) {
+            if (face.object == static_cast<int32_t>(i) && tr::is_ground_face(face.w)) {
+                for (const auto& w : face.w) {
+                    x += static_cast<double>(w[0]);
+                    h += static_cast<double>(w[1]);
+                    z += static_cast<double>(w[2]);
+                    ++corners;
+                }
+            }
+        }
+        double deck = 0;
+        if (corners > 0 && deck_over(x / corners, z / corners, deck)) {
+            const auto px = std::llround(x / corners), pz = std::llround(z / corners);
+            probes.push_back({px, std::llround(h / corners) + 50, pz});
+            probes.push_back({px, std::llround(deck) + 50, pz});
+        }
+    }
+    ASSERT_EQ(probes.size(), 2u) << "no piece of view group 3 lies under the bridge";
+    EXPECT_GT(probes[1][1] - probes[0][1], 150) << "the bridge hardly clears the road below";
+    const std::vector<tr::SurfaceAnswer> found = tr::query_surface({&f.plc, &f.msh, &f.pos, &f.tri, &f.srf}, probes);
+    ASSERT_EQ(found.size(), 2u);
+    ASSERT_GE(found[0].code, 0);
+    ASSERT_GE(found[1].code, 0);
+    EXPECT_EQ(road_group(found[0].object), 3);
+    EXPECT_EQ(road_group(found[1].object), 4);
+}
+
 // A small oval with one fork, built by the same builder.
 tr::TrackDesign small_oval() {
     tr::TrackDesign d{0, "OVAL", 30, 360, 0, tr::kCodeVerge, 45, datagen::Tile::Verge, datagen::Tile::Ground, 200,

@@ -22,6 +22,8 @@
 //            both with a straight route 1; lava bombs near the road.
 //  6 JAPAN   "city night": 210 sections of streets between towers, barriers on both sides in
 //            the centre. Forks at 12 and 192 (the computer cars keep route 0 at the second).
+//            Past the straight 96-102 a wide loop climbs and crosses back over the road near
+//            section 91 on a bridge about 200 units above it.
 //
 // Each fixed camera of a track looks at a waypoint placed where its line of sight meets the
 // ground. Forks sit two sections after the computer drivers' fork entries. The full-throttle
@@ -194,15 +196,15 @@ std::vector<TrackDesign> designs() {
                       {}, {}, {}, {}, 0x5EED0007};
         d.points = {{-2000, -4500, -330}, {2500, -4500, -330}, {5500, -3500, -350}, {4000, 424, -372},
                     {5000, 3500, -360},   {2500, 5000, -340},  {7, 2995, -337},
-                    {-500, 900, -337},    {800, -800, -330},   {2300, 200, -290},   {1500, 1400, -170},
-                    {-700, 2600, -110},   {-2500, 5500, -320},
-                    {-6000, 4000, -310},  {-3771, -24, -306},  {-6000, -3000, -320}, {-4500, -5500, -330}};
+                    {-940, -917, -337},     {-757, -1888, -330},  {121, -2394, -310},  {1075, -2048, -280},
+                    {1421, -1094, -230},    {914, -216, -130},   {-800, 1700, -110},  {-2200, 4600, -320},
+                    {-5100, 3400, -310},  {-3771, -24, -306},  {-6000, -3000, -320}, {-4500, -5500, -330}};
         d.forks = {{12, 31, -1000}, {192, 206, 900}};
         d.zones = {walls(40, 90, kBoth, kCodeMetal), walls(120, 160, kBoth), road(95, 110, 7)};
         d.props = {{kKindAnimStrip, 100, -540}, {kKindAnimated, 60, 560}, {kKindAnimated2, 170, -600},
                    {kKindTriggerBump, 115, 0}, {kKindObstacle + 2, 20, 130}, {kKindObstacle + 2, 21, -130},
                    {kKindObstacle, 180, 120}, {kKindEmitter, 150, 520}};
-        d.straights = {{94, 103}};
+        d.straights = {{96, 102}};
         d.max_turn = 15;
         list.push_back(d);
     }
