@@ -5,27 +5,14 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/render_spans.h"
+
 namespace zv {
 namespace {
 
 struct Point {
     int64_t x;
     int64_t y;
-};
-
-// Flat edges step in 16.16 by (dx +- 1) x (65536 / (rows + 1) - 1) a row: a little short of the
-// exact slope, which keeps the end points on the edge's own side.
-struct FlatEdge {
-    int64_t x0;
-    int64_t y0;
-    int64_t step;
-    FlatEdge(const Point& from, const Point& to) : x0(from.x), y0(from.y) {
-        const int64_t rows = to.y - from.y;
-        int64_t dx = to.x - from.x;
-        dx += dx > 0 ? 1 : dx < 0 ? -1 : 0;
-        step = dx * (65536 / (rows + 1) - 1);
-    }
-    int64_t at(int64_t y) const { return ((x0 << 16) + step * (y - y0)) >> 16; }
 };
 
 // Shadow edges use the exact slope, with very short edges made a little taller.
@@ -57,30 +44,10 @@ void fill_view_colour(const RenderSurface& s, uint8_t colour) {
 }
 
 void fill_flat_triangle(const RenderSurface& s, const CmdFlat& cmd, uint8_t colour) {
-    auto snap = [](int32_t x, int32_t y) {
-        return Point{std::clamp<int64_t>(floor_pixel(x), -32000, 32000), floor_pixel(y)};
-    };
-    Point a = snap(cmd.xa, cmd.ya);
-    Point b = snap(cmd.xb, cmd.yb);
-    Point c = snap(cmd.xc, cmd.yc);
-    sort_by_y(a, b, c);
-    if (c.y - a.y > 15000) {
-        return;
-    }
-    const FlatEdge long_edge(a, c);
-    const FlatEdge upper(a, b);
-    const FlatEdge lower(b, c);
-    const int64_t first = std::max<int64_t>(a.y, s.top);
-    const int64_t last = std::min<int64_t>(c.y, s.bottom - 1);
-    for (int64_t y = first; y <= last; ++y) {
-        const int64_t x1 = long_edge.at(y);
-        const int64_t x2 = y < b.y ? upper.at(y) : lower.at(y);
-        const int64_t from = std::max<int64_t>(std::min(x1, x2), s.left);
-        const int64_t to = std::min<int64_t>(std::max(x1, x2), s.right - 1);
-        if (from <= to) {
-            std::memset(s.pixels + y * s.pitch + from, colour, static_cast<size_t>(to - from + 1));
-        }
-    }
+    walk_flat_spans(s.left, s.top, s.right, s.bottom, cmd.xa, cmd.ya, cmd.xb, cmd.yb, cmd.xc, cmd.yc,
+                    [&](int64_t y, int64_t from, int64_t last) {
+                        std::memset(s.pixels + y * s.pitch + from, colour, static_cast<size_t>(last - from + 1));
+                    });
 }
 
 void fill_shadow_triangle(const RenderSurface& s, const CmdShadow& cmd) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/render_spans.h"
+
 namespace zv {
 namespace {
 
@@ -23,8 +25,6 @@ uint32_t to_fixed(double texels) {
     const double v = std::clamp(texels * 65536.0, -4.0e18, 4.0e18);
     return static_cast<uint32_t>(static_cast<int64_t>(std::floor(v)));
 }
-
-int64_t to_step(double v) { return static_cast<int64_t>(std::clamp(v, -1.0e9, 1.0e9)); }
 
 template <bool kTable>
 inline void texture_span(uint8_t* out, int32_t count, uint32_t u, uint32_t v, int32_t du, int32_t dv,
@@ -54,49 +54,6 @@ Gradient plane_gradient(const Corner& a, const Corner& b, const Corner& c, doubl
     return Gradient{((vb - va) * cy - (vc - va) * by) / area * 256.0, ((vc - va) * bx - (vb - va) * cx) / area * 256.0};
 }
 
-// An edge's x at the centre line of successive rows, in 1/65536 pixel.
-struct EdgeWalk {
-    int64_t x = 0;
-    int64_t step = 0;
-    EdgeWalk(const Corner& p, const Corner& q, int64_t row) {
-        if (q.y == p.y) {
-            return;
-        }
-        const double slope = static_cast<double>(q.x - p.x) / (q.y - p.y);
-        x = to_step((p.x + slope * static_cast<double>(row * 256 + 128 - p.y)) * 256.0);
-        step = to_step(slope * 65536.0);
-    }
-};
-
-// Calls span(row, first column, end column, row centre in 1/256 pixel) for every non-empty
-// clipped span of a triangle sorted by y.
-template <typename Span>
-void walk_triangle(const RenderSurface& s, const Corner& a, const Corner& b, const Corner& c, Span span) {
-    // Rows whose centre r * 256 + 128 lies in [a.y, c.y).
-    const int64_t first = std::max<int64_t>((static_cast<int64_t>(a.y) + 127) >> 8, s.top);
-    const int64_t end = std::min<int64_t>((static_cast<int64_t>(c.y) + 127) >> 8, s.bottom);
-    if (first >= end) {
-        return;
-    }
-    const int64_t split = (static_cast<int64_t>(b.y) + 127) >> 8;  // first row with its centre below b
-    EdgeWalk long_edge(a, c, first);
-    EdgeWalk upper(a, b, first);
-    EdgeWalk lower(b, c, std::max(first, split));
-    for (int64_t row = first; row < end; ++row) {
-        EdgeWalk& short_edge = row < split ? upper : lower;
-        const int64_t x1 = long_edge.x;
-        const int64_t x2 = short_edge.x;
-        long_edge.x += long_edge.step;
-        short_edge.x += short_edge.step;
-        const int64_t from = std::max<int64_t>((std::min(x1, x2) + 32767) >> 16, s.left);
-        const int64_t to = std::min<int64_t>((std::max(x1, x2) + 32767) >> 16, s.right);
-        if (from < to) {
-            span(static_cast<int32_t>(row), static_cast<int32_t>(from), static_cast<int32_t>(to),
-                 static_cast<int64_t>(row) * 256 + 128);
-        }
-    }
-}
-
 double doubled_area(const Corner& a, const Corner& b, const Corner& c) {
     return static_cast<double>(b.x - a.x) * (c.y - a.y) - static_cast<double>(c.x - a.x) * (b.y - a.y);
 }
@@ -115,7 +72,7 @@ void affine_triangle(const RenderSurface& s, Corner a, Corner b, Corner c, const
     const int64_t gux = to_step(gu.dx * 65536.0), guy = to_step(gu.dy * 65536.0);
     const int64_t gvx = to_step(gv.dx * 65536.0), gvy = to_step(gv.dy * 65536.0);
     const int64_t ua = static_cast<int64_t>(to_fixed(a.u)), va = static_cast<int64_t>(to_fixed(a.v));
-    walk_triangle(s, a, b, c, [&](int32_t row, int32_t from, int32_t to, int64_t y) {
+    walk_textured_spans(s.left, s.top, s.right, s.bottom, a, b, c, [&](int32_t row, int32_t from, int32_t to, int64_t y) {
         const int64_t dx = static_cast<int64_t>(from) * 256 + 128 - a.x;
         const int64_t dy = y - a.y;
         const auto u = static_cast<uint32_t>(ua + ((gux * dx + guy * dy) >> 8));
@@ -139,7 +96,7 @@ void perspective_triangle(const RenderSurface& s, Corner a, Corner b, Corner c, 
     const Gradient gs = plane_gradient(a, b, c, a.u * qa, b.u * qb, c.u * qc, area);
     const Gradient gt = plane_gradient(a, b, c, a.v * qa, b.v * qb, c.v * qc, area);
     const double q_floor = std::min({qa, qb, qc}) * 0.5;
-    walk_triangle(s, a, b, c, [&](int32_t row, int32_t from, int32_t to, int64_t y) {
+    walk_textured_spans(s.left, s.top, s.right, s.bottom, a, b, c, [&](int32_t row, int32_t from, int32_t to, int64_t y) {
         const double dx = (static_cast<double>(from) * 256 + 128 - a.x) / 256.0;
         const double dy = static_cast<double>(y - a.y) / 256.0;
         double q = qa + gq.dx * dx + gq.dy * dy;
