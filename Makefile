@@ -1,6 +1,7 @@
 # Zentravo: `make run` plays, `make test` checks. Both set the machine up first when needed.
 BUILD    ?= build
 SANITIZE ?= OFF
+WERROR   ?= OFF
 JOBS     ?= 2
 CMAKE_FLAGS ?=
 # A compiler cache, when the machine has one, makes rebuilds in fresh clones quick.
@@ -22,7 +23,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DZV_SANITIZE=$(SANITIZE) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DZV_SANITIZE=$(SANITIZE) -DZV_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display/frame_convert.h"
+#include "platform/random.h"
 
 namespace {
 
@@ -12,10 +13,9 @@ void BM_ConvertFrame(benchmark::State& state) {
     const auto width = static_cast<size_t>(state.range(0));
     const auto height = static_cast<size_t>(state.range(1));
     std::vector<uint8_t> frame(width * height);
-    uint32_t seed = 12345;
+    RandomGenerator random(12345);
     for (uint8_t& px : frame) {
-        seed = seed * 214013u + 2531011u;
-        px = static_cast<uint8_t>(seed >> 16);
+        px = static_cast<uint8_t>(random.next());
     }
     uint32_t palette[256];
     for (uint32_t i = 0; i < 256; ++i) {

@@ -13,17 +13,15 @@
 #include "engine/render.h"
 #include "engine/texture_levels.h"
 #include "engine/world.h"
+#include "platform/random.h"
 
 namespace {
 
 constexpr int32_t kCentre = 25600;
 constexpr int32_t kPages = 4;
 
-uint32_t g_seed = 12345;
-int32_t next_random(int32_t range) {
-    g_seed = g_seed * 214013u + 2531011u;
-    return static_cast<int32_t>((g_seed >> 16) & 0x7FFF) % range;
-}
+RandomGenerator g_random(12345);
+int32_t next_random(int32_t range) { return g_random.next() % range; }
 
 class Mesh {
 public:

@@ -1,7 +1,8 @@
-# zv_add_library(NAME DIR [DEPS ...]): one static library per subsystem, built from every .cpp in
-# DIR. Headers are included as "subsystem/file.h" from src/.
+# zv_add_library(NAME DIR [DEPS ...] [PRIVATE_DEPS ...]): one static library per subsystem, built
+# from every .cpp in DIR. Headers are included as "subsystem/file.h" from src/. DEPS are the
+# libraries whose headers this one's headers include; PRIVATE_DEPS only its sources use.
 function(zv_add_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   # entry.cpp holds a program's main function; it belongs to the executable, not the library.
   list(FILTER _srcs EXCLUDE REGEX "/entry\\.cpp$")
@@ -14,7 +15,7 @@ function(zv_add_library name dir)
   endif()
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE zv_warnings)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS} zv_warnings)
 endfunction()
 
 # zv_add_test(NAME DIR [DEPS ...] [LOCK resource]): one GoogleTest program from every .cpp in

@@ -1,8 +1,11 @@
 #pragma once
 
-// The seven tracks and eleven car models, in the order the settings and the race loader number
-// them. The game and the data-set builder both name their files from these tables.
+// The facts of the game that the game, the data-set builder and the tests share: the seven tracks
+// and eleven car models in the order the settings and the race loader number them, the folders
+// their files live in, the spectator cameras and the computer drivers' per-track rows.
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 namespace zv {
 
@@ -12,8 +15,8 @@ struct TrackInfo {
     int default_music;       // music track played when the settings ask for the default
 };
 
-inline constexpr int kTrackTableSize = 7;
-inline constexpr std::array<TrackInfo, kTrackTableSize> kTrackTable = {{
+inline constexpr int kTrackCount = 7;
+inline constexpr std::array<TrackInfo, kTrackCount> kTrackTable = {{
     {"CANADA", "MOOSEJAW", 2},
     {"USA", "GOLDRUSH", 3},
     {"CARIB", "SNAKEISL", 4},
@@ -29,7 +32,7 @@ struct FixedCamera {
     float x, y, z;
     float pitch, heading;
 };
-inline constexpr std::array<FixedCamera, kTrackTableSize * 3> kFixedCameras = {{
+inline constexpr std::array<FixedCamera, kTrackCount * 3> kFixedCameras = {{
     {27271, 1380, 24168, 1.0f, 1.71f}, {25496, 685, 29226, 0.74f, 4.67f}, {20893, 930, 21161, 0.86f, 0.46f},
     {25763, 2415, 25466, 1.09f, 3.95f}, {25467, 580, 28550, 0.64f, 4.52f}, {27824, 930, 23659, 0.81f, 5.87f},
     {29574, -396, 24628, 1.1f, 0.81f}, {30184, -397, 21494, 0.95f, 5.84f}, {23627, -745, 29066, 0.82f, 4.9f},
@@ -44,5 +47,91 @@ inline constexpr int kCarModelCount = 11;
 inline constexpr std::array<const char*, kCarModelCount> kCarModelDirs = {
     "COOPER", "PORSCHE", "JEEP", "COP", "MUSTANG", "SCHOOL", "VAN", "VW", "TRUCK", "DODGE", "NASCAR",
 };
+
+// A short path built at compile time from the tables above.
+struct FactPath {
+    std::array<char, 32> text{};
+    constexpr const char* c_str() const { return text.data(); }
+};
+constexpr FactPath fact_path(const char* head, const char* middle, const char* tail) {
+    FactPath p;
+    std::size_t n = 0;
+    for (const char* part : {head, middle, tail}) {
+        for (; *part != '\0'; ++part) {
+            p.text[n++] = *part;  // overflowing the array is a compile error in a constant expression
+        }
+    }
+    return p;
+}
+template <std::size_t N, typename Make>
+constexpr std::array<FactPath, N> fact_paths(Make make) {
+    std::array<FactPath, N> out{};
+    for (std::size_t i = 0; i < N; ++i) {
+        out[i] = make(i);
+    }
+    return out;
+}
+template <std::size_t N>
+constexpr std::array<const char*, N> fact_path_texts(const std::array<FactPath, N>& paths) {
+    std::array<const char*, N> out{};
+    for (std::size_t i = 0; i < N; ++i) {
+        out[i] = paths[i].c_str();
+    }
+    return out;
+}
+
+// Each level's ambient sounds and each car model's engine samples (and engine table).
+inline constexpr std::array<FactPath, kTrackCount> kLevelSoundPaths = fact_paths<kTrackCount>(
+    [](std::size_t t) { return fact_path("LEVELS\\", kTrackTable[t].level_dir, "\\SOUND"); });
+inline constexpr std::array<FactPath, kCarModelCount> kCarSoundPaths = fact_paths<kCarModelCount>(
+    [](std::size_t m) { return fact_path("CARS\\", kCarModelDirs[m], "\\SOUND"); });
+inline constexpr std::array<const char*, kTrackCount> kLevelSoundDirs = fact_path_texts(kLevelSoundPaths);
+inline constexpr std::array<const char*, kCarModelCount> kCarSoundDirs = fact_path_texts(kCarSoundPaths);
+
+// The computer drivers' per-track tables. Each track reads one row of them.
+inline constexpr std::array<int32_t, kTrackCount> kDriverTrackRow = {1, 2, 3, 6, 4, 0, 5};
+inline constexpr int kDriverRows = 7;
+
+// Where a driver chooses its route: in `section`, route 1 with `route1_percent` chance, or always
+// the route its percentage names when `fixed`. The fork piece itself follows two sections later.
+// Unused entries are (2, 50, 0) and act like any other.
+struct DriverFork {
+    int32_t section;
+    int32_t route1_percent;
+    int32_t fixed;
+};
+inline constexpr int kDriverForksPerRow = 4;
+inline constexpr std::array<std::array<DriverFork, kDriverForksPerRow>, kDriverRows> kDriverForks = {{
+    {{{50, 50, 0}, {90, 50, 0}, {2, 50, 0}, {2, 50, 0}}},
+    {{{10, 60, 0}, {130, 40, 0}, {2, 50, 0}, {2, 50, 0}}},
+    {{{5, 50, 0}, {90, 50, 0}, {2, 50, 0}, {2, 50, 0}}},
+    {{{50, 40, 0}, {2, 50, 0}, {2, 50, 0}, {2, 50, 0}}},
+    {{{5, 100, 0}, {33, 50, 0}, {110, 50, 0}, {2, 50, 0}}},
+    {{{10, 60, 0}, {190, 0, 1}, {2, 50, 0}, {2, 50, 0}}},
+    {{{15, 35, 0}, {55, 45, 0}, {2, 50, 0}, {2, 50, 0}}},
+}};
+inline constexpr int kDriverForksUsed[kDriverRows] = {2, 2, 2, 1, 3, 2, 2};
+
+// A speed limit: where the car's signed section (negative on route 1) with its lowest bit cleared
+// equals `section`, drive at most `kmh`; kFullThrottle means flat out.
+struct DriverSpeed {
+    int32_t section;
+    int32_t kmh;
+};
+inline constexpr int32_t kFullThrottle = 500;
+inline constexpr int kDriverSpeedsPerRow = 8;
+struct DriverSpeedRow {
+    int32_t count;
+    std::array<DriverSpeed, kDriverSpeedsPerRow> pairs;
+};
+inline constexpr std::array<DriverSpeedRow, kDriverRows> kDriverSpeeds = {{
+    {2, {{{-84, 500}, {-118, 500}}}},
+    {6, {{{104, 500}, {140, 110}, {142, 90}, {144, 90}, {146, 90}, {148, 110}}}},
+    {1, {{{78, 500}}}},
+    {5, {{{-180, 500}, {174, 500}, {90, 110}, {92, 80}, {94, 80}}}},
+    {8, {{{48, 120}, {50, 90}, {-52, 90}, {-54, 130}, {-78, 500}, {-186, 500}, {100, 110}, {106, 110}}}},
+    {1, {{{100, 500}}}},
+    {4, {{{154, 100}, {192, 500}, {114, 100}, {116, 110}}}},
+}};
 
 }  // namespace zv

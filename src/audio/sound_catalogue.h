@@ -4,6 +4,8 @@
 // and the sample number of every sound. The game and the data-set builder both follow it.
 #include <array>
 
+#include "game_facts.h"
+
 namespace zv {
 
 // Sample banks.
@@ -23,18 +25,8 @@ inline constexpr std::array<const char*, 5> kRaceSoundDirs = {
     "GENERAL\\SOUND\\BOOST", "GENERAL\\SOUND\\DIV",
 };
 
-// Bank 1 slot 0 of each track (track order 0-6).
-inline constexpr std::array<const char*, 7> kLevelSoundDirs = {
-    "LEVELS\\CANADA\\SOUND", "LEVELS\\USA\\SOUND",     "LEVELS\\CARIB\\SOUND", "LEVELS\\BRAZIL\\SOUND",
-    "LEVELS\\AUSTRIA\\SOUND", "LEVELS\\ICELAND\\SOUND", "LEVELS\\JAPAN\\SOUND",
-};
-
-// The engine samples and the engine file of each car model (model order 0-10).
-inline constexpr std::array<const char*, 11> kCarSoundDirs = {
-    "CARS\\COOPER\\SOUND",  "CARS\\PORSCHE\\SOUND", "CARS\\JEEP\\SOUND",  "CARS\\COP\\SOUND",
-    "CARS\\MUSTANG\\SOUND", "CARS\\SCHOOL\\SOUND",  "CARS\\VAN\\SOUND",   "CARS\\VW\\SOUND",
-    "CARS\\TRUCK\\SOUND",   "CARS\\DODGE\\SOUND",   "CARS\\NASCAR\\SOUND",
-};
+// Bank 1 slot 0 of each track is loaded from kLevelSoundDirs, bank 2 from kCarSoundDirs (with
+// the engine file of each car model there).
 inline constexpr const char* kEngineTableFile = "ENGINE.INF";  // in each car's sound directory
 inline constexpr int kEngineTableEntries = 200;
 // Engine-1 pitch, engine-1 level, engine-2 pitch, engine-2 level: signed bytes.

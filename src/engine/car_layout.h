@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/track_table.h"
+#include "game_facts.h"
 
 namespace zv {
 

@@ -27,6 +27,7 @@
 #include "platform/hidden_features.h"
 #include "platform/input.h"
 #include "platform/random.h"
+#include "race/race_setup.h"
 
 namespace zv {
 namespace {
@@ -135,15 +136,8 @@ void commit_and_save() {
 }
 
 int32_t music_track() {
-    const int32_t tracks = cd_state().track_count;
-    if (tracks <= 0) {
-        return 0;
-    }
-    const int32_t choice = g_front.settings.cd_track;
-    if (choice == -1) {
-        return 1 + zv_rand() % tracks;
-    }
-    return choice == 0 ? kDefaultMusicTrack : choice;
+    return music_track_for_choice(g_front.settings.cd_track, kDefaultMusicTrack, cd_state().track_count,
+                                  [](int32_t count) { return 1 + zv_rand() % count; });
 }
 
 void run_countdowns(double weight) {
@@ -407,7 +401,7 @@ bool frontend_enter() {
     return true;
 }
 
-int32_t frontend_tick() {
+MenuResult frontend_tick() {
     if (!g_front.entered) {
         return kMenuStay;
     }

@@ -10,7 +10,7 @@ enum MenuResult : int32_t { kMenuStay = 1, kMenuStartRace = 2, kMenuQuit = 3 };
 // The frontend inside the game flow: entry when the menus begin (false when they cannot start),
 // one tick per pass, exit after a race start or a quit.
 bool frontend_enter();
-int32_t frontend_tick();
+MenuResult frontend_tick();
 void frontend_exit();
 
 struct SettingsBlock;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frontend/frontend.h"
 #include "frontend/menu_joystick.h"
 #include "frontend/menu_panels.h"
 #include "frontend/menu_time_base.h"
@@ -51,7 +52,7 @@ struct FrontendState {
     int32_t language = 0;        // the screen tables in use
     std::vector<int32_t> car_list;
     MenuTimeBase time;
-    int32_t result = 1;
+    MenuResult result = kMenuStay;
     double quit_countdown = 0.0;   // ticks, 0 = not running
     double start_countdown = 0.0;
     double key_assigned = 0.0;     // units left of "KEY ALREADY ASSIGNED"

@@ -110,10 +110,11 @@ const char* key_name(int32_t scan_code) {
 
 bool key_assignable(int32_t scan_code) {
     switch (scan_code) {
-    case 0x01: case 0x0C: case 0x0D: case 0x19: case 0x4A: case 0x4E: case 0x57: case 0x58:
+    case kKeyEscape: case kKeyMinus: case kKeyEquals: case kKeyP: case kKeyPadMinus: case kKeyPadPlus:
+    case kKeyF11: case kKeyF12:
         return false;
     default:
-        return !(scan_code >= 0x3B && scan_code <= 0x44);
+        return !(scan_code >= kKeyF1 && scan_code <= kKeyF10);
     }
 }
 

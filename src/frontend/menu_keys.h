@@ -6,17 +6,9 @@
 #include <cstdint>
 
 #include "frontend/menu_types.h"
+#include "platform/key_codes.h"
 
 namespace zv {
-
-constexpr int32_t kKeyEscape = 0x01;
-constexpr int32_t kKeyBackspace = 0x0E;
-constexpr int32_t kKeyReturn = 0x1C;
-constexpr int32_t kKeyPadEnter = 0x9C;
-constexpr int32_t kKeyUp = 0xC8;
-constexpr int32_t kKeyDown = 0xD0;
-constexpr int32_t kKeyLeft = 0xCB;
-constexpr int32_t kKeyRight = 0xCD;
 
 // Every menu screen's table: Escape and Backspace back, Enter activate, Up/Down wrap through the
 // items, Left/Right wrap through the values.

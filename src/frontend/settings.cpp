@@ -6,10 +6,11 @@
 #include <type_traits>
 
 #include "platform/data_file.h"
+#include "platform/key_codes.h"
 #include "platform/engine_file.h"
 #include "platform/le_bytes.h"
 #include "platform/random.h"
-#include "platform/track_table.h"
+#include "game_facts.h"
 
 namespace zv {
 namespace {
@@ -18,9 +19,9 @@ constexpr int32_t kBestTimesAt = 0x1BF;
 constexpr int32_t kBestTableBytes = 60;
 
 // Three-letter codes of the car models, in model order.
-constexpr const char* kCarCodes[kCarCount] = {"COO", "BAN", "VAC", "ENF", "RED", "BUS",
+constexpr const char* kCarCodes[kCarModelCount] = {"COO", "BAN", "VAC", "ENF", "RED", "BUS",
                                               "MON", "BUG", "SMO", "VEG", "KDR"};
-static_assert(kCarCount == kCarModelCount);
+static_assert(kCarModelCount == kCarModelCount);
 
 // Best total and lap times per track, in seconds.
 constexpr double kBestTotalTime[kTrackCount] = {145, 118, 175, 203, 203, 175, 233};
@@ -195,9 +196,11 @@ void settings_defaults(SettingsBlock& b) {
     b.reserved_11f = 2;
     b.grid_order = {0, 1, 2, 3, 4, 5, 6, 7};
     b.car_count = 1;
-    b.driver_kind = {0, 1, 1, 1, 1, 1, 1, 1};
-    b.keys_1 = {0xCB, 0xCD, 0xC8, 0xD0, 0x35, 0x34, 0x36, 0x28};
-    b.keys_2 = {0x2E, 0x30, 0x21, 0x2F, 0x2A, 0x1D, 0x2C, 0x1F};
+    b.driver_kind = {kDriverLocal, kDriverComputer, kDriverComputer, kDriverComputer,
+                     kDriverComputer, kDriverComputer, kDriverComputer, kDriverComputer};
+    // Turn left, turn right, accelerate, brake, gear up, gear down, boost, rear view.
+    b.keys_1 = {kKeyLeft, kKeyRight, kKeyUp, kKeyDown, kKeySlash, kKeyPeriod, kKeyRightShift, kKeyApostrophe};
+    b.keys_2 = {kKeyC, kKeyB, kKeyF, kKeyV, kKeyLeftShift, kKeyLeftControl, kKeyZ, kKeyS};
     set_text(b.reserved_text_19b, "G1");
     set_text(b.reserved_text_1aa, "12");
     for (int32_t t = 0; t < kTrackCount; ++t) {
@@ -217,19 +220,19 @@ void settings_sanitise(SettingsBlock& b) {
     SettingsBlock d;
     settings_defaults(d);
     clamp_field(b.split_screen, 0, 1, d.split_screen);
-    clamp_field(b.race_mode, 0, 3, d.race_mode);
-    clamp_field(b.difficulty, 0, 3, d.difficulty);
+    clamp_field(b.race_mode, kRaceChampionship, kRacePursue, d.race_mode);
+    clamp_field(b.difficulty, kNovice, kMirror, d.difficulty);
     clamp_field(b.ghost_car, 0, 1, d.ghost_car);
     clamp_field(b.obstacles, 0, 1, d.obstacles);
     for (size_t i = 0; i < kGridSlots; ++i) {
-        clamp_field(b.slot_car[i], 0, kCarCount - 1, d.slot_car[i]);
+        clamp_field(b.slot_car[i], 0, kCarModelCount - 1, d.slot_car[i]);
         clamp_field(b.slot_gearbox[i], 0, 1, d.slot_gearbox[i]);
         clamp_field(b.grid_order[i], 0, kGridSlots - 1, d.grid_order[i]);
-        clamp_field(b.driver_kind[i], 0, 2, d.driver_kind[i]);
+        clamp_field(b.driver_kind[i], kDriverLocal, kDriverNetwork, d.driver_kind[i]);
         terminate(b.slot_name[i]);
     }
-    clamp_field(b.car_choice_1, 0, kCarCount - 1, d.car_choice_1);
-    clamp_field(b.car_choice_2, 0, kCarCount - 1, d.car_choice_2);
+    clamp_field(b.car_choice_1, 0, kCarModelCount - 1, d.car_choice_1);
+    clamp_field(b.car_choice_2, 0, kCarModelCount - 1, d.car_choice_2);
     clamp_field(b.gearbox_2, 0, 1, d.gearbox_2);
     terminate(b.name_2);
     clamp_field(b.track, 0, kTrackCount - 1, d.track);
@@ -266,7 +269,7 @@ void settings_sanitise(SettingsBlock& b) {
     }
     clamp_field(b.best_track, 0, kTrackCount - 1, d.best_track);
     clamp_field(b.best_kind, 0, 1, d.best_kind);
-    clamp_field(b.difficulty_unlocked, 0, 3, d.difficulty_unlocked);
+    clamp_field(b.difficulty_unlocked, kNovice, kMirror, d.difficulty_unlocked);
     clamp_field(b.bonus_car, 0, 1, d.bonus_car);
     clamp_field(b.language, 0, 5, d.language);
 }
@@ -321,7 +324,7 @@ std::vector<int32_t> settings_car_list(int32_t difficulty_unlocked, int32_t bonu
     static constexpr int32_t kExcluded[] = {10, 9, 6, 1};
     const int32_t leave_out = all_cars ? 0 : (bonus_car != 0 ? 3 : 4) - difficulty_unlocked;
     std::vector<int32_t> list;
-    for (int32_t car = 0; car < kCarCount; ++car) {
+    for (int32_t car = 0; car < kCarModelCount; ++car) {
         bool excluded = false;
         for (int32_t i = 0; i < leave_out && i < 4; ++i) {
             excluded = excluded || kExcluded[i] == car;
@@ -360,14 +363,14 @@ void settings_commit(SettingsBlock& b, const MenuCommit& menu) {
     for (int32_t i = 2; i < kGridSlots; ++i) {
         b.slot_gearbox[static_cast<size_t>(i)] = 1;
     }
-    b.driver_kind[0] = menu.network_game ? 2 : 0;
-    b.driver_kind[1] = b.split_screen != 0 ? 0 : 1;
+    b.driver_kind[0] = menu.network_game ? kDriverNetwork : kDriverLocal;
+    b.driver_kind[1] = b.split_screen != 0 ? kDriverLocal : kDriverComputer;
     for (int32_t i = 2; i < kGridSlots; ++i) {
-        b.driver_kind[static_cast<size_t>(i)] = 1;
+        b.driver_kind[static_cast<size_t>(i)] = kDriverComputer;
     }
     b.view_shrink = 3 - b.screen_size;
-    b.track = b.race_mode == 0 ? 0 : menu.track_choice;
-    b.car_count = b.race_mode == 2 ? (b.split_screen != 0 ? 2 : 1) : 6;
+    b.track = b.race_mode == kRaceChampionship ? 0 : menu.track_choice;
+    b.car_count = b.race_mode == kRaceTimeTrial ? (b.split_screen != 0 ? 2 : 1) : 6;
     b.grid_order = {0, 1, 2, 3, 4, 5, 6, 7};
     b.reserved_58f = 0;
     b.network_role = menu.network_state;
@@ -376,6 +379,9 @@ void settings_commit(SettingsBlock& b, const MenuCommit& menu) {
 RaceSetup race_setup_from_settings(const SettingsBlock& b, int32_t track_music_number,
                                    int32_t music_track_count) {
     RaceSetup setup;
+    setup.race_mode = static_cast<RaceMode>(b.race_mode);
+    setup.difficulty = static_cast<Difficulty>(b.difficulty);
+    setup.track = b.track;
     setup.car_count = b.car_count;
     int32_t local_players = 0;
     bool network = false;
@@ -383,18 +389,18 @@ RaceSetup race_setup_from_settings(const SettingsBlock& b, int32_t track_music_n
         RaceSlotSetup& slot = setup.slots[i];
         slot.car = b.slot_car[i];
         slot.gearbox = b.slot_gearbox[i];
-        slot.driver_kind = b.driver_kind[i];
+        slot.driver_kind = static_cast<DriverKind>(b.driver_kind[i]);
         slot.grid_position = b.grid_order[i];
         slot.name = b.slot_name[i];
         if (static_cast<int32_t>(i) < b.car_count) {
-            local_players += slot.driver_kind == 0 ? 1 : 0;
-            network = network || slot.driver_kind == 2;
+            local_players += slot.driver_kind == kDriverLocal ? 1 : 0;
+            network = network || slot.driver_kind == kDriverNetwork;
         }
     }
-    const bool mirror = b.difficulty == 3;
+    const bool mirror = b.difficulty == kMirror;
     for (size_t player = 0; player < 2; ++player) {
         RaceSlotSetup& slot = setup.slots[player];
-        if (slot.driver_kind == 1) {
+        if (slot.driver_kind == kDriverComputer) {
             continue;
         }
         slot.controls = player == 0 ? b.controls_1 : b.controls_2;
@@ -405,21 +411,17 @@ RaceSetup race_setup_from_settings(const SettingsBlock& b, int32_t track_music_n
         }
     }
     setup.ghost_used = b.ghost_car != 0 && local_players <= 1 && !network;
-    if (b.cd_track == 0) {
-        setup.music_track = std::clamp(track_music_number, 1, std::max(music_track_count, 1));
-    } else if (b.cd_track < 0) {
-        setup.music_track = music_track_count > 0 ? 1 + zv_rand() % music_track_count : 1;
-    } else {
-        setup.music_track = b.cd_track;
-    }
+    setup.music_track = music_track_for_choice(b.cd_track, track_music_number, music_track_count, [](int32_t count) {
+        return static_cast<int32_t>(count * zv_rand_fraction() + 1);
+    });
     setup.sfx_volume = b.sfx_volume * 10;
     setup.music_volume = b.cd_music * 10;
     setup.language = 5;
     return setup;
 }
 
-const char* car_code(int32_t car) { return car >= 0 && car < kCarCount ? kCarCodes[car] : "???"; }
+const char* car_code(int32_t car) { return car >= 0 && car < kCarModelCount ? kCarCodes[car] : "???"; }
 
-const char* car_model_name(int32_t car) { return car >= 0 && car < kCarCount ? kCarModelDirs[static_cast<size_t>(car)] : "???"; }
+const char* car_model_name(int32_t car) { return car >= 0 && car < kCarModelCount ? kCarModelDirs[static_cast<size_t>(car)] : "???"; }
 
 }  // namespace zv

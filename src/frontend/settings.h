@@ -4,16 +4,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "game_facts.h"
+#include "race/race_setup.h"
+
 namespace zv {
 
 // The options, the race the menus set up, the championship progress and the best times: one
 // record, stored in "zen_win.btz" as 1431 bytes at fixed offsets.
 constexpr int32_t kSettingsBytes = 1431;
 constexpr int32_t kSettingsVersion = 31;
-constexpr int32_t kGridSlots = 8;
-constexpr int32_t kNameBytes = 15;
-constexpr int32_t kTrackCount = 7;
-constexpr int32_t kCarCount = 11;
 constexpr int32_t kSavedCursors = 25;
 constexpr int32_t kBestEntries = 5;
 constexpr const char* kSettingsFile = "zen_win.btz";
@@ -115,32 +114,10 @@ struct MenuCommit {
 };
 void settings_commit(SettingsBlock& block, const MenuCommit& menu);
 
-// What the race loader takes from the record.
-struct RaceSlotSetup {
-    int32_t car = 0;
-    int32_t gearbox = 1;
-    int32_t driver_kind = 1;
-    int32_t grid_position = 0;
-    std::array<char, kNameBytes> name{};
-    // Local players only.
-    int32_t controls = 0;
-    int32_t auto_acceleration = 0;
-    std::array<uint8_t, 8> keys{};
-};
-
-struct RaceSetup {
-    int32_t car_count = 0;
-    std::array<RaceSlotSetup, kGridSlots> slots{};
-    bool ghost_used = false;
-    int32_t music_track = 0;  // 1-based music track to play
-    int32_t sfx_volume = 0;   // on the race's 0-100 scale
-    int32_t music_volume = 0;
-    int32_t language = 5;
-};
-
 // The race side's reading of the record: local players get their controls and keys (turn keys
 // exchanged in MIRROR), the ghost only drives with at most one local player and no network game,
 // and cd_track 0 plays the track's own music number, capped at the tracks there are; -1 draws one.
+// The set-up is the race's; the frontend fills it in because only it knows the record.
 RaceSetup race_setup_from_settings(const SettingsBlock& block, int32_t track_music_number,
                                    int32_t music_track_count);
 

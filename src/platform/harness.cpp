@@ -10,6 +10,7 @@
 
 #include "platform/crc32.h"
 #include "platform/input.h"
+#include "platform/key_codes.h"
 #include "platform/le_bytes.h"
 
 namespace zv {
@@ -45,17 +46,24 @@ struct KeyName {
     uint8_t code;
 };
 
+constexpr uint8_t key(int32_t code) { return static_cast<uint8_t>(code); }
+
 constexpr KeyName kKeyNames[] = {
-    {"ESCAPE", 0x01}, {"1", 0x02},      {"2", 0x03},      {"3", 0x04},     {"4", 0x05},      {"5", 0x06},
-    {"6", 0x07},      {"7", 0x08},      {"8", 0x09},      {"9", 0x0A},     {"0", 0x0B},      {"BACKSPACE", 0x0E},
-    {"TAB", 0x0F},    {"Q", 0x10},      {"W", 0x11},      {"E", 0x12},     {"R", 0x13},      {"T", 0x14},
-    {"Y", 0x15},      {"U", 0x16},      {"I", 0x17},      {"O", 0x18},     {"P", 0x19},      {"RETURN", 0x1C},
-    {"LCONTROL", 0x1D}, {"A", 0x1E},    {"S", 0x1F},      {"D", 0x20},     {"F", 0x21},      {"G", 0x22},
-    {"H", 0x23},      {"J", 0x24},      {"K", 0x25},      {"L", 0x26},     {"LSHIFT", 0x2A}, {"Z", 0x2C},
-    {"X", 0x2D},      {"C", 0x2E},      {"V", 0x2F},      {"B", 0x30},     {"N", 0x31},      {"M", 0x32},
-    {"RSHIFT", 0x36}, {"SPACE", 0x39},  {"F1", 0x3B},     {"F2", 0x3C},    {"F3", 0x3D},     {"F4", 0x3E},
-    {"F5", 0x3F},     {"F6", 0x40},     {"F7", 0x41},     {"F8", 0x42},    {"F9", 0x43},     {"F10", 0x44},
-    {"UP", 0xC8},     {"LEFT", 0xCB},   {"RIGHT", 0xCD},  {"DOWN", 0xD0},
+    {"ESCAPE", key(kKeyEscape)}, {"1", key(kKey1)},     {"2", key(kKey1 + 1)}, {"3", key(kKey1 + 2)},
+    {"4", key(kKey1 + 3)},       {"5", key(kKey1 + 4)}, {"6", key(kKey1 + 5)}, {"7", key(kKey1 + 6)},
+    {"8", key(kKey1 + 7)},       {"9", key(kKey1 + 8)}, {"0", key(kKey0)},     {"BACKSPACE", key(kKeyBackspace)},
+    {"TAB", key(kKeyTab)},       {"Q", key(kKeyQ)},     {"W", key(kKeyW)},     {"E", key(kKeyE)},
+    {"R", key(kKeyR)},           {"T", key(kKeyT)},     {"Y", key(kKeyY)},     {"U", key(kKeyU)},
+    {"I", key(kKeyI)},           {"O", key(kKeyO)},     {"P", key(kKeyP)},     {"RETURN", key(kKeyReturn)},
+    {"LCONTROL", key(kKeyLeftControl)}, {"A", key(kKeyA)}, {"S", key(kKeyS)},  {"D", key(kKeyD)},
+    {"F", key(kKeyF)},           {"G", key(kKeyG)},     {"H", key(kKeyH)},     {"J", key(kKeyJ)},
+    {"K", key(kKeyK)},           {"L", key(kKeyL)},     {"LSHIFT", key(kKeyLeftShift)}, {"Z", key(kKeyZ)},
+    {"X", key(kKeyX)},           {"C", key(kKeyC)},     {"V", key(kKeyV)},     {"B", key(kKeyB)},
+    {"N", key(kKeyN)},           {"M", key(kKeyM)},     {"RSHIFT", key(kKeyRightShift)}, {"SPACE", key(kKeySpace)},
+    {"F1", key(kKeyF1)},         {"F2", key(kKeyF1 + 1)}, {"F3", key(kKeyF1 + 2)}, {"F4", key(kKeyF1 + 3)},
+    {"F5", key(kKeyF1 + 4)},     {"F6", key(kKeyF1 + 5)}, {"F7", key(kKeyF1 + 6)}, {"F8", key(kKeyF1 + 7)},
+    {"F9", key(kKeyF1 + 8)},     {"F10", key(kKeyF10)}, {"UP", key(kKeyUp)},   {"LEFT", key(kKeyLeft)},
+    {"RIGHT", key(kKeyRight)},   {"DOWN", key(kKeyDown)},
 };
 static_assert(std::size(kKeyNames) == 58);
 

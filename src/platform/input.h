@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/key_codes.h"
+
 union SDL_Event;
 
 namespace zv {
@@ -23,19 +25,6 @@ constexpr int32_t kKeyQueueCapacity = 64;
 constexpr int32_t kKeyEventsPerUpdate = 32;
 constexpr int32_t kTypedRingSize = 64;  // the last 32 characters, stored twice
 
-// Virtual codes of the gamepad controls.
-constexpr int32_t kPadSouth = 0xF0;
-constexpr int32_t kPadEast = 0xF1;
-constexpr int32_t kPadWest = 0xF2;
-constexpr int32_t kPadNorth = 0xF3;
-constexpr int32_t kPadLeftShoulder = 0xF4;
-constexpr int32_t kPadRightShoulder = 0xF5;
-constexpr int32_t kPadLeftTrigger = 0xF6;
-constexpr int32_t kPadRightTrigger = 0xF7;
-constexpr int32_t kPadUp = 0xF8;
-constexpr int32_t kPadDown = 0xF9;
-constexpr int32_t kPadLeft = 0xFA;
-constexpr int32_t kPadRight = 0xFB;
 
 // ---- Keyboard, key queue and key tables -------------------------------------------------------
 

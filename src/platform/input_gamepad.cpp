@@ -16,12 +16,6 @@ namespace zv {
 namespace {
 
 constexpr int32_t kButtonCount = 26;  // SDL's buttons, south to misc6
-constexpr int32_t kKeyReturn = 0x1C;
-constexpr int32_t kKeyEscape = 0x01;
-constexpr int32_t kKeyUp = 0xC8;
-constexpr int32_t kKeyDown = 0xD0;
-constexpr int32_t kKeyLeft = 0xCB;
-constexpr int32_t kKeyRight = 0xCD;
 
 // Stick thresholds, with a dead band between press and release so a stick resting near the edge
 // does not chatter.

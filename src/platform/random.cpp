@@ -3,17 +3,14 @@
 namespace zv {
 namespace {
 
-uint32_t g_seed = 1;
+RandomGenerator g_rand;
 
 }  // namespace
 
-int32_t zv_rand() {
-    g_seed = g_seed * 214013u + 2531011u;
-    return static_cast<int32_t>((g_seed >> 16) & 0x7FFFu);
-}
+int32_t zv_rand() { return g_rand.next(); }
 
-void zv_srand(uint32_t seed) { g_seed = seed; }
+void zv_srand(uint32_t seed) { g_rand.seed(seed); }
 
-double zv_rand_fraction() { return (zv_rand() & 0x3FFF) / 16384.0; }
+double zv_rand_fraction() { return g_rand.fraction(); }
 
 }  // namespace zv

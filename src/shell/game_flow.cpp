@@ -1,7 +1,7 @@
 #include "shell/game_flow.h"
 
 #include "platform/game_clock.h"
-#include "platform/race_session.h"
+#include "race/race_instance.h"
 #include "shell/shell.h"
 
 namespace zv {
@@ -18,7 +18,7 @@ const GameFlowCalls& calls() { return g_flow.calls != nullptr ? *g_flow.calls : 
 
 void run_simulation(double dt) {
     const GameFlowCalls& c = calls();
-    RaceClock& clock = race_clock();
+    RaceClock& clock = race_world().clock;
     clock.race_time += dt;
     c.race_start_countdown(dt);
     c.network_frame(dt);
@@ -44,9 +44,9 @@ void run_simulation(double dt) {
 
 void race_frame() {
     const GameFlowCalls& c = calls();
-    RaceFlags& flags = race_flags();
+    RaceFlags& flags = race_world().flags;
     const bool paused_local = flags.paused != 0 && flags.play_mode == kPlayLocal;
-    const double dt = race_clock_step(paused_local);
+    const double dt = race_clock_step(race_world().clock, current_time(), paused_local);
     c.update_input();
     if (paused_local || dt < 1.0 || flags.race_phase != kPhaseRacing) {
         if (!c.end_countdown_running()) {
@@ -82,7 +82,7 @@ void end_of_race() {
     calls().release_race();
     g_flow.state.race_running = 0;
     g_flow.state.race_ending = 0;
-    if (race_flags().restart_requested == 1) {
+    if (race_world().flags.restart_requested == 1) {
         g_flow.state.loading_stage = 1;
     } else {
         g_flow.state.loading_stage = 0;
@@ -96,7 +96,7 @@ void game_flow_set_calls(const GameFlowCalls* table) { g_flow.calls = table; }
 
 void game_flow_reset() {
     g_flow.state = GameFlowState{};
-    race_clock_reset();
+    race_clock_reset(race_world());
 }
 
 void game_flow_request_frontend() { g_flow.state.menus_requested = 1; }
@@ -106,7 +106,7 @@ const GameFlowState& game_flow_state() { return g_flow.state; }
 void game_flow_step() {
     GameFlowState& s = g_flow.state;
     const GameFlowCalls& c = calls();
-    int32_t result = 0;
+    MenuResult result = kMenuStay;
     if (s.menus_requested == 1) {
         c.network_reset_receive();
         if (!c.menus_start()) {
@@ -119,7 +119,7 @@ void game_flow_step() {
     }
     if (s.in_menus == 1) {
         result = c.menus_step();
-        if (result >= 2) {
+        if (result == kMenuStartRace || result == kMenuQuit) {
             s.leaving_menus = 1;
             s.menus_requested = 0;
             s.in_menus = 0;
@@ -127,9 +127,9 @@ void game_flow_step() {
     }
     if (s.leaving_menus == 1) {
         c.menus_release();
-        if (result == 2) {
+        if (result == kMenuStartRace) {
             s.loading_stage = 1;
-            race_flags().restarts_left = 3;
+            race_world().flags.restarts_left = 3;
             s.menus_requested = 0;
             s.in_menus = 0;
             s.leaving_menus = 0;
@@ -139,13 +139,13 @@ void game_flow_step() {
             s.race_ending = 0;
             return;
         }
-        if (result == 3) {
+        if (result == kMenuQuit) {
             shell_request_shutdown();
             return;
         }
     }
     if (s.loading_stage == 3) {
-        race_flags().restart_requested = 0;
+        race_world().flags.restart_requested = 0;
         c.load_stage3();
         c.clear_quit_question();
         s.loading_stage = 0;
@@ -173,7 +173,7 @@ void game_flow_step() {
 }
 
 int32_t game_flow_average_framerate() {
-    RaceClock& clock = race_clock();
+    RaceClock& clock = race_world().clock;
     if (clock.frame_counter == 0) {
         clock.frame_counter = 1;
     }

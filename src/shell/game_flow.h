@@ -2,17 +2,19 @@
 
 #include <cstdint>
 
+#include "frontend/frontend.h"
+
 namespace zv {
 
 // The game flow between the menus, the three loading stages of a race, the race frames and the
 // end of a race: one step per main-loop pass.
 
 // The work of the other subsystems, in the order a step or a race frame calls it. The program's
-// table is set up by game_flow_calls(); tests may install their own.
+// table is set up by game_flow_calls(); tests may install their own. Fill it by field name.
 struct GameFlowCalls {
-    // Menus: start (false when they cannot), one step (1 stay, 2 start a race, 3 quit), release.
+    // Menus: start (false when they cannot), one step, release.
     bool (*menus_start)();
-    int32_t (*menus_step)();
+    MenuResult (*menus_step)();
     void (*menus_release)();
     void (*network_reset_receive)();
     // The three loading stages and the release of a race.

@@ -15,36 +15,36 @@ bool never() { return false; }
 
 const GameFlowCalls& game_flow_calls() {
     static const GameFlowCalls table = {
-        frontend_enter,  // menus_start
-        frontend_tick,   // menus_step
-        frontend_exit,   // menus_release
-        nothing,         // network_reset_receive: the network game has no transport
-        nothing,         // load_stage1
-        nothing,         // load_stage2
-        nothing,         // load_stage3
-        nothing,         // release_race
-        nothing,         // clear_quit_question
-        input_update,    // update_input
-        never,           // end_countdown_running
-        nothing,         // in_race_keys
-        never,           // player1_uses_device
-        nothing,         // paused_device_step
-        nothing_dt,      // race_start_countdown
-        nothing_dt,      // network_frame
-        nothing,         // collision_speeds
-        nothing_dt,      // race_step
-        nothing,         // per_car_work
-        nothing,         // ghost_update
-        nothing,         // present
-        nothing,         // simulation_unit
-        nothing,         // animate_objects_unit
-        nothing,         // draw_views
-        nothing,         // music_keep_alive
-        nothing,         // waiting_screen
-        nothing,         // network_sync
-        nothing,         // draw_pause
-        nothing,         // draw_quit_question
-        never,           // quit_question_open
+        .menus_start = frontend_enter,
+        .menus_step = frontend_tick,
+        .menus_release = frontend_exit,
+        .network_reset_receive = nothing,  // the network game has no transport
+        .load_stage1 = nothing,
+        .load_stage2 = nothing,
+        .load_stage3 = nothing,
+        .release_race = nothing,
+        .clear_quit_question = nothing,
+        .update_input = input_update,
+        .end_countdown_running = never,
+        .in_race_keys = nothing,
+        .player1_uses_device = never,
+        .paused_device_step = nothing,
+        .race_start_countdown = nothing_dt,
+        .network_frame = nothing_dt,
+        .collision_speeds = nothing,
+        .race_step = nothing_dt,
+        .per_car_work = nothing,
+        .ghost_update = nothing,
+        .present = nothing,
+        .simulation_unit = nothing,
+        .animate_objects_unit = nothing,
+        .draw_views = nothing,
+        .music_keep_alive = nothing,
+        .waiting_screen = nothing,
+        .network_sync = nothing,
+        .draw_pause = nothing,
+        .draw_quit_question = nothing,
+        .quit_question_open = never,
     };
     return table;
 }

@@ -6,19 +6,17 @@
 
 #include "datagen/cdp_encoder.h"
 #include "platform/cdp.h"
+#include "platform/random.h"
 
 namespace zv {
 namespace {
 
 using Frame = std::vector<uint8_t>;
 
-uint32_t next_random(uint32_t& seed) {
-    seed = seed * 214013u + 2531011u;
-    return (seed >> 16) & 0x7FFF;
-}
+uint32_t next_random(RandomGenerator& random) { return static_cast<uint32_t>(random.next()); }
 
 std::vector<Frame> test_frames() {
-    uint32_t seed = 11;
+    RandomGenerator seed(11);
     std::vector<Frame> frames;
     Frame f(kCdpFrameBytes, 0);
     frames.push_back(f);  // all colour 0: one long run

@@ -10,6 +10,7 @@
 #include "datagen/cdp_encoder.h"
 #include "datagen/film_scenes.h"
 #include "datagen/generators.h"
+#include "platform/random.h"
 #include "support/temp_dir.h"
 
 namespace zv {
@@ -125,13 +126,10 @@ void expect_round_trip(const std::vector<Frame>& frames, const char* what) {
 
 Frame flat(uint8_t v) { return Frame(kPixels, v); }
 
-uint32_t next_random(uint32_t& seed) {
-    seed = seed * 214013u + 2531011u;
-    return (seed >> 16) & 0x7FFF;
-}
+uint32_t next_random(RandomGenerator& random) { return static_cast<uint32_t>(random.next()); }
 
 TEST(CdpEncoder, RoundTripsStructuredAndNoisyFrames) {
-    uint32_t seed = 7;
+    RandomGenerator seed(7);
     Frame noise(kPixels);
     for (uint8_t& p : noise) {
         p = static_cast<uint8_t>(next_random(seed));

@@ -5,6 +5,7 @@
 #include "datagen/colour_tables.h"
 #include "datagen/generators.h"
 #include "datagen/palette_design.h"
+#include "platform/random.h"
 #include "support/temp_dir.h"
 
 namespace zv {
@@ -60,9 +61,10 @@ TEST(ColourTables, NearestColourMatchesAPlainSearch) {
     palette[3 * 0x40 + 1] = palette[3 * 0x41 + 1] = 200;
     palette[3 * 0x40 + 2] = palette[3 * 0x41 + 2] = 10;
     const datagen::NearestColour nearest(palette);
-    uint32_t seed = 12345;
+    RandomGenerator random(12345);
     for (int n = 0; n < 4000; ++n) {
-        seed = seed * 214013 + 2531011;
+        random.next();
+        const uint32_t seed = random.state();
         const pal::Rgb want{static_cast<uint8_t>(seed >> 8), static_cast<uint8_t>(seed >> 16),
                             static_cast<uint8_t>(seed >> 24)};
         int best = 1;

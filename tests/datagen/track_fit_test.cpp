@@ -11,7 +11,7 @@
 
 #include "datagen/track_build.h"
 #include "datagen/track_check.h"
-#include "platform/track_table.h"
+#include "game_facts.h"
 
 namespace zv {
 namespace {
@@ -30,30 +30,8 @@ constexpr int kBendAfter = 4;
 constexpr double kSharpest = 25 * kDegree;
 constexpr double kSharpestSecondRoute = 45 * kDegree;
 
-struct SpeedPair {
-    int section;  // negative: the second route of a fork
-    int kmh;      // 500: full throttle
-};
-
-// The drivers' fork entries (their route choice; the fork piece follows two sections later) and
-// speed pairs, by track.
-struct DriverRow {
-    std::vector<int> fork_entries;
-    std::vector<SpeedPair> speeds;
-};
-const DriverRow kRows[kTrackTableSize] = {
-    {{10, 130}, {{104, 500}, {140, 110}, {142, 90}, {144, 90}, {146, 90}, {148, 110}}},
-    {{5, 90}, {{78, 500}}},
-    {{50}, {{-180, 500}, {174, 500}, {90, 110}, {92, 80}, {94, 80}}},
-    {{15, 55}, {{154, 100}, {192, 500}, {114, 100}, {116, 110}}},
-    {{5, 33, 110},
-     {{48, 120}, {50, 90}, {-52, 90}, {-54, 130}, {-78, 500}, {-186, 500}, {100, 110}, {106, 110}}},
-    {{50, 90}, {{-84, 500}, {-118, 500}}},
-    {{10, 190}, {{100, 500}}},
-};
-
 // A pair applies where the car's signed section with its lowest bit cleared equals it.
-bool covers(const SpeedPair& p, int32_t section) { return (section & ~1) == p.section; }
+bool covers(const DriverSpeed& p, int32_t section) { return (section & ~1) == p.section; }
 
 struct Fitted {
     tr::CheckedTrack track;
@@ -85,10 +63,12 @@ double strongest_bend(const std::vector<tr::RouteTurn>& r, size_t from, size_t t
 }
 
 TEST(TrackFit, RoadsMatchTheDriversSpeedAndForkRows) {
-    for (size_t t = 0; t < kTrackTableSize; ++t) {
+    for (size_t t = 0; t < kTrackCount; ++t) {
         const Fitted f = fitted(t);
         const std::string name = kTrackTable[t].level_dir;
-        for (int entry : kRows[t].fork_entries) {
+        const size_t row = static_cast<size_t>(kDriverTrackRow[t]);
+        for (int i = 0; i < kDriverForksUsed[row]; ++i) {
+            const int entry = kDriverForks[row][static_cast<size_t>(i)].section;
             const bool fork = std::any_of(f.track.objects.begin(), f.track.objects.end(), [&](const auto& o) {
                 return o.kind == tr::kKindFork && o.section == entry + 2;
             });
@@ -108,14 +88,15 @@ TEST(TrackFit, RoadsMatchTheDriversSpeedAndForkRows) {
             }
         }
         // Pairs in a row on the same route with the same kind (full throttle or braking) make one run.
-        const std::vector<SpeedPair>& speeds = kRows[t].speeds;
+        const std::vector<DriverSpeed> speeds(kDriverSpeeds[row].pairs.begin(),
+                                              kDriverSpeeds[row].pairs.begin() + kDriverSpeeds[row].count);
         for (size_t i = 0; i < speeds.size();) {
             size_t j = i + 1;
-            while (j < speeds.size() && (speeds[j].kmh == 500) == (speeds[i].kmh == 500) &&
+            while (j < speeds.size() && (speeds[j].kmh == kFullThrottle) == (speeds[i].kmh == kFullThrottle) &&
                    speeds[j].section == speeds[j - 1].section + (speeds[i].section < 0 ? -2 : 2)) {
                 ++j;
             }
-            const bool full = speeds[i].kmh == 500;
+            const bool full = speeds[i].kmh == kFullThrottle;
             const std::vector<tr::RouteTurn>& route = f.route[speeds[i].section < 0 ? 1 : 0];
             size_t first = route.size(), last = 0;
             for (size_t k = 0; k < route.size(); ++k) {
@@ -149,7 +130,7 @@ TEST(TrackFit, PreviewTurns) {
     if (dir == nullptr) {
         GTEST_SKIP() << "set ZV_PREVIEW_DIR to write the turn lists";
     }
-    for (size_t t = 0; t < kTrackTableSize; ++t) {
+    for (size_t t = 0; t < kTrackCount; ++t) {
         const Fitted f = fitted(t);
         const std::string path = std::string(dir) + "/turns_" + kTrackTable[t].level_dir + ".txt";
         FILE* out = std::fopen(path.c_str(), "w");

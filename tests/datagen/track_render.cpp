@@ -16,7 +16,7 @@
 #include "engine/render.h"
 #include "engine/texture_levels.h"
 #include "engine/world.h"
-#include "platform/track_table.h"
+#include "game_facts.h"
 
 namespace zv::test {
 namespace {

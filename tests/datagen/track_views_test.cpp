@@ -12,7 +12,7 @@
 #include "datagen/track_build.h"
 #include "datagen/track_check.h"
 #include "datagen/track_render.h"
-#include "platform/track_table.h"
+#include "game_facts.h"
 
 namespace zv {
 namespace {
@@ -65,7 +65,7 @@ double share_of(const test::TrackPicture& p, std::initializer_list<Tile> tiles) 
 // Faces wound the wrong way for the renderer vanish: the road seen from above the start, and the
 // circuit seen from each fixed camera, must cover a good part of the picture.
 TEST(TrackViews, RoadFacesTheCamerasThatLookAtIt) {
-    for (int track = 0; track < kTrackTableSize; ++track) {
+    for (int track = 0; track < kTrackCount; ++track) {
         const Built b = build(track);
         const test::TrackWorld world(track, b.files, true);
         const test::TrackPicture top = world.draw(over_section(b.checked, 0, 450, 0, 900), 320, 200);
@@ -93,7 +93,7 @@ TEST(TrackViews, PreviewCameras) {
     }
     std::filesystem::create_directories(dir);
     constexpr int kW = 640, kH = 480;
-    for (int track = 0; track < kTrackTableSize; ++track) {
+    for (int track = 0; track < kTrackCount; ++track) {
         const Built b = build(track);
         const test::TrackWorld world(track, b.files);
         std::vector<test::TrackCamera> cams;

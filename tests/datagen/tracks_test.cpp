@@ -10,7 +10,7 @@
 #include "datagen/generators.h"
 #include "datagen/track_build.h"
 #include "datagen/track_check.h"
-#include "platform/track_table.h"
+#include "game_facts.h"
 #include "support/temp_dir.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -40,7 +40,7 @@ const std::vector<tr::LevelFiles>& built_levels() {
 }
 
 TEST(Tracks, EveryTrackPassesTheChecker) {
-    ASSERT_EQ(tr::track_designs().size(), static_cast<size_t>(kTrackTableSize));
+    ASSERT_EQ(tr::track_designs().size(), static_cast<size_t>(kTrackCount));
     for (size_t i = 0; i < built_levels().size(); ++i) {
         const tr::LevelFiles& f = built_levels()[i];
         tr::CheckedTrack t;
@@ -73,7 +73,7 @@ TEST(Tracks, EveryTrackPassesTheChecker) {
 TEST(Tracks, GeneratorWritesAndValidatesTheFiles) {
     datagen::DataTree tree;
     datagen::build_tracks(tree);
-    EXPECT_EQ(tree.files().size(), 5u * kTrackTableSize);
+    EXPECT_EQ(tree.files().size(), 5u * kTrackCount);
     test::TempDir dir;
     tree.write(dir.path());
     datagen::Problems problems;

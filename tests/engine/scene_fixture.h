@@ -26,8 +26,8 @@ inline constexpr uint8_t colour(int hue, int bright) { return static_cast<uint8_
 class ShapeBuilder {
 public:
     int32_t vertex(int32_t x, int32_t y, int32_t z) {
-        vertices_.insert(vertices_.end(), {x, y, z});
-        return static_cast<int32_t>(vertices_.size() / 3 - 1);
+        vertices_.push_back({x, y, z});
+        return static_cast<int32_t>(vertices_.size() - 1);
     }
     void face(std::initializer_list<int32_t> words) {
         faces_.insert(faces_.end(), words);
@@ -39,14 +39,16 @@ public:
               page * 65536});
     }
     std::vector<int32_t> words() const {
-        std::vector<int32_t> w{static_cast<int32_t>(vertices_.size() / 3), face_count_};
-        w.insert(w.end(), vertices_.begin(), vertices_.end());
+        std::vector<int32_t> w{static_cast<int32_t>(vertices_.size()), face_count_};
+        for (const std::array<int32_t, 3>& v : vertices_) {
+            w.insert(w.end(), v.begin(), v.end());
+        }
         w.insert(w.end(), faces_.begin(), faces_.end());
         return w;
     }
 
 private:
-    std::vector<int32_t> vertices_;
+    std::vector<std::array<int32_t, 3>> vertices_;
     std::vector<int32_t> faces_;
     int32_t face_count_ = 0;
 };

@@ -1,21 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "platform/game_clock.h"
-#include "platform/race_session.h"
+#include "race/race_world.h"
 
 namespace zv {
 namespace {
 
 class RaceClockTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        race_clock_reset();
-        set_current_time(0);
-    }
-    double step_at(int32_t ms, bool paused_local = false) {
-        set_current_time(ms);
-        return race_clock_step(paused_local);
-    }
+    void SetUp() override { race_clock_reset(world_); }
+    double step_at(int32_t ms, bool paused_local = false) { return race_clock_step(world_.clock, ms, paused_local); }
+    const RaceClock& race_clock() const { return world_.clock; }
+    RaceWorld world_;
 };
 
 TEST_F(RaceClockTest, EarlyFramesAreNotAccepted) {

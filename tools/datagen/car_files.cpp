@@ -4,6 +4,7 @@
 
 #include "datagen/palette_design.h"
 #include "engine/car_layout.h"
+#include "platform/le_bytes.h"
 
 namespace zv::datagen {
 namespace {
@@ -23,8 +24,7 @@ bool read_words(const std::filesystem::path& root, const std::string& path, std:
     }
     words.resize(b.size() / 4);
     for (size_t i = 0; i < words.size(); ++i) {
-        words[i] = static_cast<int32_t>(b[4 * i] | (b[4 * i + 1] << 8) | (b[4 * i + 2] << 16) |
-                                        (static_cast<uint32_t>(b[4 * i + 3]) << 24));
+        words[i] = static_cast<int32_t>(read_le32(b.data() + 4 * i));
     }
     return true;
 }

@@ -1,4 +1,5 @@
 #include "datagen/cdp_encoder.h"
+#include "platform/le_bytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -149,7 +150,7 @@ CdpCheck check_cdp(const Bytes& file) {
         check.error = "bad magic";
         return check;
     }
-    const auto u16 = [&](size_t at) { return static_cast<uint16_t>(file[at] | (file[at + 1] << 8)); };
+    const auto u16 = [&](size_t at) { return static_cast<uint16_t>(read_le16(file.data() + at)); };
     if (u16(4) != kCdpVersion) {
         check.error = "version is not 100";
         return check;
@@ -202,12 +203,12 @@ CdpCheck check_cdp(const Bytes& file) {
                 count = op[0];
                 writes = false;
             } else if (code == kCdpLongSkip) {
-                count = op[0] | (op[1] << 8);
+                count = static_cast<long>(read_le16(op));
                 writes = false;
             } else if (code == kCdpRun) {
                 count = op[0] == 0 ? 256 : op[0];
             } else if (code == kCdpLongRun) {
-                count = op[0] | (op[1] << 8);
+                count = static_cast<long>(read_le16(op));
                 if (count == 0) {
                     count = 65536;
                 }

@@ -86,7 +86,7 @@ Canvas dusk_backdrop() {
         }
     }
     // A few early stars high up.
-    FilmRand rand{0x5EED0002u};
+    FilmRand rand{RandomGenerator(0x5EED0002u)};
     for (int i = 0; i < 40; ++i) {
         const int x = static_cast<int>(rand.range(0, 320));
         const int y = static_cast<int>(rand.range(0, 34));
@@ -389,7 +389,7 @@ Bytes make_road_film() {
 Bytes make_side_pass_film() {
     FilmRecorder film(side_pass_palette(), 3);
     const Canvas backdrop = night_backdrop();
-    FilmRand rand{0x5EED0003u};
+    FilmRand rand{RandomGenerator(0x5EED0003u)};
     struct Streak {
         float x, y, len, speed;
         int colour;

@@ -5,6 +5,7 @@
 
 #include "datagen/cdp_encoder.h"
 #include "datagen/film_canvas.h"
+#include "platform/random.h"
 
 namespace zv::datagen {
 
@@ -22,11 +23,8 @@ constexpr int kSparkleCount = 10;
 
 // The program-wide generator's recurrence, seeded per film so films do not depend on each other.
 struct FilmRand {
-    uint32_t seed;
-    int next() {
-        seed = seed * 214013u + 2531011u;
-        return static_cast<int>((seed >> 16) & 0x7FFF);
-    }
+    RandomGenerator random;
+    int next() { return random.next(); }
     float unit() { return static_cast<float>(next()) / 32768.0f; }
     float range(float lo, float hi) { return lo + (hi - lo) * unit(); }
 };

@@ -35,7 +35,7 @@ Canvas sky_with_clouds() {
             c.px[static_cast<size_t>(y) * kCdpWidth + x] = ramp_index(kSkyFirst, 32, static_cast<float>(y) / 199.0f, x, y);
         }
     }
-    FilmRand rand{0x5EED0005u};
+    FilmRand rand{RandomGenerator(0x5EED0005u)};
     for (int cloud = 0; cloud < 5; ++cloud) {
         const float cx = rand.range(20, 300);
         const float cy = rand.range(20, 180);

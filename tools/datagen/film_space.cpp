@@ -55,7 +55,7 @@ Canvas nebula() {
 Bytes make_warp_film() {
     FilmRecorder film(warp_palette(), 1);
     const Canvas background = nebula();
-    FilmRand rand{0x5EED0001u};
+    FilmRand rand{RandomGenerator(0x5EED0001u)};
     std::vector<Star> stars(320);
     for (Star& s : stars) {
         s = {rand.range(-1.6f, 1.6f), rand.range(-1.0f, 1.0f), rand.range(0.05f, 1.0f)};

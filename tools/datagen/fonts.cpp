@@ -8,6 +8,7 @@
 #include "datagen/font_raster.h"
 #include "datagen/fonts.h"
 #include "datagen/generators.h"
+#include "platform/le_bytes.h"
 
 namespace zv::datagen {
 namespace {
@@ -105,11 +106,8 @@ const std::vector<FontFile>& font_files() {
 constexpr const char* kKalderonPath = "FONTS/KALDERON.FNT";
 constexpr const char* kKalderonSource = "FONTS/small.lft";
 
-int16_t read_s16(const Bytes& b, size_t at) { return static_cast<int16_t>(b[at] | (b[at + 1] << 8)); }
-int32_t read_s32(const Bytes& b, size_t at) {
-    return static_cast<int32_t>(static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
-                                (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24));
-}
+int16_t read_s16(const Bytes& b, size_t at) { return static_cast<int16_t>(read_le16(b.data() + at)); }
+int32_t read_s32(const Bytes& b, size_t at) { return static_cast<int32_t>(read_le32(b.data() + at)); }
 
 }  // namespace
 

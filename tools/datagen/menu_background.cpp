@@ -6,6 +6,7 @@
 #include "datagen/generators.h"
 #include "datagen/palette_design.h"
 #include "frontend/menu_panel_layout.h"
+#include "platform/le_bytes.h"
 
 namespace zv::datagen {
 
@@ -161,7 +162,7 @@ void validate_menu_background(const std::filesystem::path& root, Problems& probl
         fail("size " + std::to_string(file.size()) + ", expected " + std::to_string(kMenuBkgSize));
         return;
     }
-    const auto u16 = [&](size_t at) { return file[at] | (file[at + 1] << 8); };
+    const auto u16 = [&](size_t at) { return read_le16(file.data() + at); };
     if (!std::equal(kMenuBkgMagic.begin(), kMenuBkgMagic.end(), file.begin()) || u16(4) != kMenuBkgVersion ||
         u16(6) != kMenuPanelKinds || u16(8) != kMenuPanelLines || u16(10) != kMenuPanelCapWidth ||
         u16(12) != kMenuPanelBodyWidth || u16(14) != kMenuPanelPhases) {

@@ -8,12 +8,13 @@
 
 #include "datagen/generators.h"
 #include "frontend/menu_film_format.h"
+#include "platform/le_bytes.h"
 
 namespace zv::datagen {
 namespace {
 
-uint32_t u16(const Bytes& b, size_t at) { return b[at] | (b[at + 1] << 8); }
-uint32_t u32(const Bytes& b, size_t at) { return u16(b, at) | (u16(b, at + 2) << 16); }
+uint32_t u16(const Bytes& b, size_t at) { return read_le16(b.data() + at); }
+uint32_t u32(const Bytes& b, size_t at) { return read_le32(b.data() + at); }
 
 std::string slash(const char* legacy) {
     std::string p = legacy;

@@ -7,6 +7,7 @@
 #include "datagen/level_tiles.h"
 #include "datagen/palette_design.h"
 #include "datagen/track_build.h"
+#include "platform/le_bytes.h"
 
 namespace zv::datagen::film {
 namespace {
@@ -23,8 +24,7 @@ bool route0_kind(int32_t kind) {
 std::vector<int32_t> words_of(const Bytes& bytes) {
     std::vector<int32_t> words(bytes.size() / 4);
     for (size_t i = 0; i < words.size(); ++i) {
-        words[i] = static_cast<int32_t>(bytes[4 * i] | (bytes[4 * i + 1] << 8) | (bytes[4 * i + 2] << 16) |
-                                        (static_cast<uint32_t>(bytes[4 * i + 3]) << 24));
+        words[i] = static_cast<int32_t>(read_le32(bytes.data() + 4 * i));
     }
     return words;
 }

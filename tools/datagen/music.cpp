@@ -6,6 +6,7 @@
 #include "datagen/generators.h"
 #include "datagen/ogg_encode.h"
 #include "datagen/sequencer.h"
+#include "platform/le_bytes.h"
 
 namespace zv::datagen {
 namespace {
@@ -38,7 +39,6 @@ uint32_t ogg_crc(uint32_t crc, const uint8_t* data, size_t size) {
     return crc;
 }
 
-uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 
 // Walks the pages of one logical Vorbis stream; answers the problem found, or "".
 std::string check_ogg(const Bytes& b, long expected_frames) {
@@ -77,16 +77,16 @@ std::string check_ogg(const Bytes& b, long expected_frames) {
         uint32_t crc = ogg_crc(0, h, 22);
         crc = ogg_crc(crc, zeros, 4);
         crc = ogg_crc(crc, h + 26, page_size - 26);
-        if (crc != le32(h + 22)) {
+        if (crc != read_le32(h + 22)) {
             return where + ": checksum mismatch";
         }
-        if (le32(h + 18) != sequence) {
-            return where + ": sequence number " + std::to_string(le32(h + 18));
+        if (read_le32(h + 18) != sequence) {
+            return where + ": sequence number " + std::to_string(read_le32(h + 18));
         }
         const bool first = sequence == 0;
         if (first) {
-            serial = le32(h + 14);
-        } else if (le32(h + 14) != serial) {
+            serial = read_le32(h + 14);
+        } else if (read_le32(h + 14) != serial) {
             return where + ": another stream's serial number";
         }
         if (((flags & 0x02) != 0) != first) {
@@ -98,8 +98,8 @@ std::string check_ogg(const Bytes& b, long expected_frames) {
             if (body != 30 || std::memcmp(id, "\x01vorbis", 7) != 0) {
                 return where + ": not a Vorbis identification header";
             }
-            if (id[11] != kMusicChannels || le32(id + 12) != static_cast<uint32_t>(kMusicRate)) {
-                return where + ": " + std::to_string(id[11]) + " channels at " + std::to_string(le32(id + 12)) + " Hz";
+            if (id[11] != kMusicChannels || read_le32(id + 12) != static_cast<uint32_t>(kMusicRate)) {
+                return where + ": " + std::to_string(id[11]) + " channels at " + std::to_string(read_le32(id + 12)) + " Hz";
             }
         }
         uint64_t granule = 0;

@@ -51,7 +51,7 @@
 #include <cstdint>
 
 #include "datagen/data_tree.h"
-#include "platform/track_table.h"
+#include "game_facts.h"
 
 namespace zv::datagen::pal {
 
@@ -145,7 +145,7 @@ constexpr int kShadeSmokeFirst = 224;
 constexpr int kShadeSmokeLast = 255;
 
 // Level order of the track table: CANADA, USA, CARIB, BRAZIL, AUSTRIA, ICELAND, JAPAN.
-constexpr int kLevelCount = kTrackTableSize;
+constexpr int kLevelCount = kTrackCount;
 
 struct Rgb {
     uint8_t r, g, b;

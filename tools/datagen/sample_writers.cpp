@@ -1,4 +1,5 @@
 #include "datagen/sample_writers.h"
+#include "platform/le_bytes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,10 +25,8 @@ void put_bytes(Bytes& out, const char* text, size_t size) {
 
 void put_zeros(Bytes& out, size_t count) { out.insert(out.end(), count, 0); }
 
-uint32_t le16(const Bytes& b, size_t at) { return b[at] | (b[at + 1] << 8); }
-uint32_t le32(const Bytes& b, size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
+uint32_t le16(const Bytes& b, size_t at) { return read_le16(b.data() + at); }
+uint32_t le32(const Bytes& b, size_t at) { return read_le32(b.data() + at); }
 
 bool is_16(SampleFormat f) {
     return f == SampleFormat::Wav16 || f == SampleFormat::Pat16 || f == SampleFormat::Pat16Unsigned ||

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/random.h"
+
 // Building blocks for the synthesised sounds and music: noise, oscillators, envelopes, filters.
 namespace zv::datagen {
 
@@ -19,11 +21,8 @@ int samples_for(double seconds);
 // stays the same whatever else is generated before it.
 class Rng {
 public:
-    explicit Rng(uint32_t seed) : seed_(seed) {}
-    int next() {
-        seed_ = seed_ * 214013u + 2531011u;
-        return static_cast<int>((seed_ >> 16) & 0x7FFF);
-    }
+    explicit Rng(uint32_t seed) : random_(seed) {}
+    int next() { return random_.next(); }
     double unit() { return next() / 32768.0; }                 // [0, 1)
     double signed_unit() { return next() / 16384.0 - 1.0; }    // [-1, 1)
     double range(double lo, double hi) { return lo + (hi - lo) * unit(); }
@@ -40,7 +39,7 @@ public:
     }
 
 private:
-    uint32_t seed_;
+    RandomGenerator random_;
 };
 
 Wave white_noise(Rng& rng, int count);

@@ -8,7 +8,7 @@
 
 #include "datagen/level_looks.h"
 #include "datagen/track_check.h"
-#include "platform/track_table.h"
+#include "game_facts.h"
 
 namespace zv::datagen::track {
 namespace {
@@ -776,7 +776,7 @@ void add_tree(WorldMesh& m, int style, double x, double z, double h, double size
 // Whether a scenery item stands in the middle of a fixed camera's view (or round the camera),
 // between the camera and the road it looks at.
 bool Builder::hides_camera_view(const WorldMesh& item) const {
-    if (item.verts.empty() || d_.index < 0 || d_.index >= kTrackTableSize) {
+    if (item.verts.empty() || d_.index < 0 || d_.index >= kTrackCount) {
         return false;
     }
     double minx = 1e9, maxx = -1e9, minz = 1e9, maxz = -1e9, top = -1e9, base = 1e9;

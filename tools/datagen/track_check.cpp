@@ -9,19 +9,17 @@
 
 #include "datagen/level_tiles.h"
 #include "datagen/track_build.h"
+#include "platform/le_bytes.h"
 
 namespace zv::datagen::track {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-// Own little-endian readers; callers check the range first.
-int32_t i32_at(const Bytes& b, size_t at) {
-    return static_cast<int32_t>(static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
-                                (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24));
-}
-uint32_t u32_at(const Bytes& b, size_t at) { return static_cast<uint32_t>(i32_at(b, at)); }
-uint32_t u16_at(const Bytes& b, size_t at) { return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8); }
+// Callers check the range first.
+uint32_t u32_at(const Bytes& b, size_t at) { return read_le32(b.data() + at); }
+int32_t i32_at(const Bytes& b, size_t at) { return static_cast<int32_t>(u32_at(b, at)); }
+uint32_t u16_at(const Bytes& b, size_t at) { return read_le16(b.data() + at); }
 int32_t i16_at(const Bytes& b, size_t at) { return static_cast<int16_t>(u16_at(b, at)); }
 
 // Words per face code (0: the code ends the face list) and vertex numbers per face.

@@ -1,41 +1,4 @@
-// The seven circuits, described as a track designer would: a closed centre line through
-// waypoints (x, z, height in world units, 21.76 to a metre; the placement origin is the middle of
-// the world), zones along the sections of the main route, forks and the objects by the road.
-//
-//  0 CANADA  "forest and river": 200 sections (~2.1 km). A fork at 12 (inner route through the
-//            woods), a long straight to 107, the river ford with a jump at 84-90, a tight bend
-//            at 140-148 on route 0 of the second fork (132-166) whose route 1 cuts the corner,
-//            a crest to jump at 169-173.
-//            Rain falls on 46-119, the deep forest.
-//  1 USA     "gold mine": 165 sections. A fork at 7, the mine at 57-72 (barriered entrance and
-//            exit, a tunnel at 62-68 with its own view group), a full-throttle run to 78, a fork
-//            at 92.
-//  2 CARIB   "island": 190 sections at sea level (heights near -1500), the sea on the outside.
-//            A fork at 52, a tight right-left flick at 86-102 (braking from 90), a second fork at
-//            172-190 (both routes straight).
-//  3 BRAZIL  "ruins": 205 sections descending into a jungle valley. Forks at 17 and 57, bends at
-//            114-117, an S-bend at 148-160 (braking at 154-155), the final straight 188-204.
-//  4 AUSTRIA "alpine snow": 210 sections climbing to the snow line (29-99, icy stretch).
-//            Forks at 7 (route 1 always), 35 (two long routes, both through the corner at 47-55),
-//            112 and 180; an S-bend at 99-114 before the third fork.
-//  5 ICELAND "volcanic coast": 165 sections between the sea and lava fields. Forks at 52 and 92,
-//            both with a straight route 1; lava bombs near the road.
-//  6 JAPAN   "city night": 210 sections of streets between towers, barriers on both sides in
-//            the centre. Forks at 12 and 192 (the computer cars keep route 0 at the second).
-//            Past the straight 96-102 a wide loop climbs and crosses back over the road near
-//            section 91 on a bridge about 200 units above it.
-//
-// Each fixed camera of a track looks at a waypoint placed where its line of sight meets the
-// ground. Forks sit two sections after the computer drivers' fork entries. The full-throttle
-// sections of the drivers' speed rows lie on straights pulled straight (`straights` on route 0,
-// a fork's `straight` on its second route: CARIB 177-182, AUSTRIA 184-187, ICELAND 79-87 and
-// 115-119; AUSTRIA's second route of fork 35 comes back straight into its join past 77-78); on
-// CANADA the sections the drivers' gate search skips (171-173) are a crest they jump. Every track
-// but CANADA (kept as the menu film flies it) has its bends eased to about 15 degrees a piece
-// (`max_turn`). The braking rows of every track lead into a bend of 45 degrees or more within the
-// braking sections and the four after them (CANADA 140-149, CARIB 90-95, BRAZIL 114-117 and 154,
-// AUSTRIA 48-51 on both routes of fork 35, 100-101 and 106-107). TrackFit in
-// tests/datagen/track_fit_test.cpp measures all of this.
+// The seven circuits; docs/tracks.md describes each one and the rules they are shaped by.
 #include <array>
 #include <cmath>
 #include <string>
@@ -43,7 +6,7 @@
 #include "datagen/generators.h"
 #include "datagen/track_build.h"
 #include "datagen/track_check.h"
-#include "platform/track_table.h"
+#include "game_facts.h"
 
 namespace zv::datagen {
 
