@@ -13,6 +13,8 @@ inline uint32_t read_le32(const uint8_t* p) {
            (static_cast<uint32_t>(p[3]) << 24);
 }
 
+inline uint64_t read_le64(const uint8_t* p) { return read_le32(p) | (static_cast<uint64_t>(read_le32(p + 4)) << 32); }
+
 // Little-endian writes into file buffers.
 inline void write_le16(uint8_t* p, uint32_t v) {
     p[0] = static_cast<uint8_t>(v);

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <memory>
 
-#include "datagen/colour_tables.h"
+#include "datagen/pictures/colour_tables.h"
 #include "engine/camera.h"
 #include "engine/car_layout.h"
 #include "engine/objects.h"

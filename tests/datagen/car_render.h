@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "datagen/car_files.h"
+#include "datagen/cars/car_files.h"
 
 namespace zv::test {
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <map>
 
-#include "datagen/car_files.h"
+#include "datagen/cars/car_files.h"
 #include "datagen/car_render.h"
 #include "datagen/generators.h"
-#include "datagen/palette_design.h"
+#include "datagen/pictures/palette_design.h"
 #include "engine/car_layout.h"
 #include "engine/placements.h"
 #include "support/temp_dir.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "datagen/cdp_encoder.h"
+#include "datagen/films/cdp_encoder.h"
 #include "platform/cdp.h"
 #include "platform/random.h"
 

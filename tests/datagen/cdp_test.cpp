@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "datagen/cdp_encoder.h"
-#include "datagen/film_scenes.h"
+#include "datagen/films/cdp_encoder.h"
+#include "datagen/films/film_scenes.h"
 #include "datagen/generators.h"
 #include "platform/random.h"
 #include "support/temp_dir.h"

@@ -5,7 +5,7 @@
 
 #include "datagen/generators.h"
 #include "datagen/lft_reader.h"
-#include "datagen/palette_design.h"
+#include "datagen/pictures/palette_design.h"
 #include "support/temp_dir.h"
 
 namespace zv {

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <string>
 
-#include "datagen/colour_tables.h"
+#include "datagen/pictures/colour_tables.h"
 #include "datagen/generators.h"
-#include "datagen/level_looks.h"
-#include "datagen/palette_design.h"
+#include "datagen/tracks/level_looks.h"
+#include "datagen/pictures/palette_design.h"
 #include "support/temp_dir.h"
 
 namespace zv {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "datagen/menu_film_cover.h"
+#include "datagen/films/menu_film_cover.h"
 #include "engine/camera.h"
 #include "engine/render.h"
 #include "engine/render_commands.h"

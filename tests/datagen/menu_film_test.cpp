@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "datagen/colour_tables.h"
+#include "datagen/pictures/colour_tables.h"
 #include "datagen/generators.h"
-#include "datagen/menu_film_scene.h"
-#include "datagen/palette_design.h"
+#include "datagen/films/menu_film_scene.h"
+#include "datagen/pictures/palette_design.h"
 #include "engine/camera.h"
 #include "engine/render.h"
 #include "frontend/menu_film_decode.h"

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "datagen/generators.h"
-#include "datagen/sequencer.h"
+#include "datagen/sound/sequencer.h"
 #include "support/temp_dir.h"
 
 // The game's music decoder, compiled here once.

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "datagen/colour_tables.h"
+#include "datagen/pictures/colour_tables.h"
 #include "datagen/generators.h"
-#include "datagen/palette_design.h"
+#include "datagen/pictures/palette_design.h"
 #include "platform/random.h"
 #include "support/temp_dir.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "datagen/generators.h"
-#include "datagen/palette_design.h"
-#include "datagen/pictures.h"
+#include "datagen/pictures/palette_design.h"
+#include "datagen/pictures/pictures.h"
 #include "engine/data_layout.h"
 #include "support/temp_dir.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "datagen/colour_tables.h"
-#include "datagen/fonts.h"
+#include "datagen/pictures/colour_tables.h"
+#include "datagen/fonts/fonts.h"
 #include "datagen/generators.h"
-#include "datagen/palette_design.h"
+#include "datagen/pictures/palette_design.h"
 #include "datagen/lft_reader.h"
 
 namespace zv {

@@ -8,7 +8,7 @@
 
 #include "audio/sound_catalogue.h"
 #include "datagen/generators.h"
-#include "datagen/sample_writers.h"
+#include "datagen/sound/sample_writers.h"
 #include "support/temp_dir.h"
 
 namespace zv {

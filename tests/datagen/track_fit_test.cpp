@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "datagen/track_build.h"
-#include "datagen/track_check.h"
+#include "datagen/tracks/track_build.h"
+#include "datagen/tracks/track_check.h"
 #include "game_facts.h"
 
 namespace zv {

@@ -8,9 +8,9 @@
 
 #include <stb/stb_image_write.h>
 
-#include "datagen/colour_tables.h"
-#include "datagen/level_looks.h"
-#include "datagen/palette_design.h"
+#include "datagen/pictures/colour_tables.h"
+#include "datagen/tracks/level_looks.h"
+#include "datagen/pictures/palette_design.h"
 #include "engine/camera.h"
 #include "engine/objects.h"
 #include "engine/render.h"

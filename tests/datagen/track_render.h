@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "datagen/data_tree.h"
-#include "datagen/track_build.h"
+#include "datagen/tracks/track_build.h"
 
 namespace zv::test {
 

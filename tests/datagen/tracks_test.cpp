@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "datagen/generators.h"
-#include "datagen/track_build.h"
-#include "datagen/track_check.h"
+#include "datagen/tracks/track_build.h"
+#include "datagen/tracks/track_check.h"
 #include "game_facts.h"
 #include "support/temp_dir.h"
 

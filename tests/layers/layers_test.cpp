@@ -33,8 +33,11 @@ const std::vector<LayerRule> kRules = {
     {"audio", {"display/", "engine/", "loading/", "race/", "frontend/", "shell/"}},
     {"engine", with_machine({"loading/", "race/", "frontend/", "shell/"})},
     {"loading", with_machine({"race/", "frontend/", "shell/"})},
-    // The race's one instance is for the entry points above the race, never for the race itself.
-    {"race", with_machine({"frontend/", "shell/", "race/race_instance.h"})},
+    // The race's one instance is for the entry points above the race, never for the race itself;
+    // the race gets its time as an argument and its files from the loaders.
+    {"race", with_machine({"frontend/", "shell/", "race/race_instance.h", "platform/game_clock.h",
+                           "platform/data_file.h", "platform/engine_file.h", "platform/legacy_path.h",
+                           "fstream"})},
     {"frontend", with_machine({"shell/"})},
 };
 
