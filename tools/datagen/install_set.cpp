@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kManifestName = "MANIFEST.txt";
 
-// "out/", "out/." and "./out" all name "out"; a relative name stays relative to the working
-// directory, which is where the staging directory's parent is looked up too.
+// "out/", "out/." and "./out" all name "out", taken from the working directory; the staging
+// directory goes into the parent of that absolute name.
 fs::path plain_target(const fs::path& out) {
     fs::path p = fs::absolute(out).lexically_normal();
     if (p.filename().empty() && p.has_relative_path()) {
