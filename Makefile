@@ -16,6 +16,10 @@ endif
 
 GAME      := $(BUILD)/zentravo
 DATA_DIR  := $(BUILD)/data
+BUILDER   := $(BUILD)/zentravo-data
+# The game's own directory: its data set beside the player's files (settings and best times,
+# ghosts, screenshots, the log). Outside the build tree, so `make clean` never takes a save.
+GAME_DIR ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/zentravo
 
 .PHONY: run test bench deps configure build data clean
 
@@ -29,15 +33,20 @@ build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
 
 # The build generates the data set into $(DATA_DIR) with our own builder (zentravo-data),
-# again only when the builder changed.
+# again only when the builder changed; the tests copy it from there.
 data: build
 	@if [ ! -f "$(DATA_DIR)/MANIFEST.txt" ]; then \
 	  echo "make: the data set was not generated ($(DATA_DIR)); see the build output above." >&2; \
 	  exit 1; \
 	fi
 
-run: data
-	@cd $(DATA_DIR) && exec "$(abspath $(GAME))"
+# The builder brings the generated files in $(GAME_DIR) up to date when it is newer than them;
+# it replaces only its own files there and refuses a directory it did not fill.
+run: build
+	@if [ ! -f "$(GAME_DIR)/MANIFEST.txt" ] || [ "$(BUILDER)" -nt "$(GAME_DIR)/MANIFEST.txt" ]; then \
+	  "$(BUILDER)" "$(GAME_DIR)"; \
+	fi
+	@cd "$(GAME_DIR)" && exec "$(abspath $(GAME))"
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 600

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
 # Sets up everything Zentravo needs on a Debian 12 machine. Safe to run again: packages already
 # present and an SDL3 already built are left alone, so a second run takes seconds.
+#
+# Everything is checked, downloaded and compiled as the calling user; root (through sudo when
+# not root already) is used only to install packages, to install the built SDL3 and to run
+# ldconfig. The system's apt configuration is never changed.
 set -euo pipefail
 
-if [ "$(id -u)" -ne 0 ]; then
-  exec sudo -n --preserve-env=JOBS,SDL3_PREFIX "$0" "$@"
-fi
-export DEBIAN_FRONTEND=noninteractive
 JOBS=${JOBS:-2}
 SDL3_PREFIX=${SDL3_PREFIX:-/usr/local}
+# What SDL3's install wrote, one path a line, so that it can be undone (see the README).
+SDL3_MANIFEST_DIR=${SDL3_MANIFEST_DIR:-${XDG_STATE_HOME:-$HOME/.local/state}/zentravo}
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  else
+    sudo "$@"
+  fi
+}
 
 # Debian packages: toolchain, test and benchmark libraries, decoders, window-test tools.
 PACKAGES=(
@@ -31,12 +41,16 @@ for p in "${PACKAGES[@]}"; do
   [[ $p == \#* ]] && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-apt_updated=0
 if [ ${#missing[@]} -gt 0 ]; then
   echo "install-deps: installing ${missing[*]}"
-  apt-get update -qq
-  apt_updated=1
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+legacy_source=/etc/apt/sources.list.d/zentravo-sdl3-src.sources
+if [ -e "$legacy_source" ]; then
+  echo "install-deps: $legacy_source was left by an earlier set-up and is no longer needed;" \
+    "remove it with: sudo rm $legacy_source" >&2
 fi
 
 # SDL3 >= 3.2: Debian 12 has no package, so build Debian's newer source package.
@@ -44,29 +58,36 @@ if PKG_CONFIG_PATH="$SDL3_PREFIX/lib/pkgconfig" pkg-config --atleast-version=3.2
   :
 else
   echo "install-deps: building SDL3 from Debian's source package (about a minute)"
-  uri=$(awk '$1=="URIs:"{print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
-  [ -n "$uri" ] || uri=http://deb.debian.org/debian
-  cat > /etc/apt/sources.list.d/zentravo-sdl3-src.sources <<SRC
-Types: deb-src
-URIs: $uri
-Suites: trixie
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SRC
-  apt-get update -qq
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
+  uri=$(awk '$1=="URIs:"{print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
+  [ -n "$uri" ] || uri=http://deb.debian.org/debian
+  # A private apt configuration that knows only trixie's source index: the machine's own
+  # sources, lists and caches are not touched.
+  mkdir -p "$work/apt/sources.list.d" "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri trixie main" \
+    >"$work/apt/sources.list"
+  apt_private=(
+    -o "Dir::Etc::sourcelist=$work/apt/sources.list"
+    -o "Dir::Etc::sourceparts=$work/apt/sources.list.d"
+    -o "Dir::State::Lists=$work/apt/lists"
+    -o "Dir::Cache=$work/apt/cache"
+  )
+  apt-get "${apt_private[@]}" update -qq
   (
     cd "$work"
-    apt-get source -qq --download-only libsdl3/trixie >/dev/null
+    apt-get "${apt_private[@]}" source -qq --download-only libsdl3/trixie >/dev/null
     dpkg-source -x libsdl3_*.dsc src >/dev/null
     cmake -S src -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$SDL3_PREFIX" \
       -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TESTS=OFF -DSDL_TEST_LIBRARY=OFF -DSDL_EXAMPLES=OFF \
       -DSDL_INSTALL_DOCS=OFF -DSDL_WAYLAND=OFF -DSDL_KMSDRM=OFF -DSDL_RPATH=OFF >/dev/null
     cmake --build build -j"$JOBS" >/dev/null
-    cmake --install build >/dev/null
+    as_root cmake --install build >/dev/null
   )
-  ldconfig
-  echo "install-deps: SDL3 $(PKG_CONFIG_PATH="$SDL3_PREFIX/lib/pkgconfig" pkg-config --modversion sdl3) installed"
+  as_root ldconfig
+  mkdir -p "$SDL3_MANIFEST_DIR"
+  cp "$work/build/install_manifest.txt" "$SDL3_MANIFEST_DIR/sdl3-install_manifest.txt"
+  echo "install-deps: SDL3 $(PKG_CONFIG_PATH="$SDL3_PREFIX/lib/pkgconfig" pkg-config --modversion sdl3)" \
+    "installed; the files it wrote are listed in $SDL3_MANIFEST_DIR/sdl3-install_manifest.txt"
 fi
 echo "install-deps: all dependencies present"

@@ -130,6 +130,7 @@ void start_quit_countdown() {
     }
 }
 
+// settings_save logs why a save failed; the game goes on either way.
 void commit_and_save() {
     settings_commit(g_front.settings, frontend_menu_commit());
     settings_save(g_front.settings);
@@ -368,6 +369,7 @@ bool frontend_enter() {
     draw_message_page(message_text(kMsgLoading), 94, nullptr, 0);
 
     settings_load(g_front.settings);
+    g_front.settings_loaded = true;
     if (g_front.intro_pending) {
         g_front.settings.language = kLanguageFrench;
     }
@@ -471,8 +473,20 @@ void frontend_exit() {
     g_front.entered = false;
 }
 
+void frontend_save_on_close() {
+    if (!g_front.settings_loaded) {
+        return;  // never read: saving would replace the player's file with the defaults
+    }
+    if (g_front.entered) {
+        commit_and_save();
+    } else {
+        settings_save(g_front.settings);
+    }
+}
+
 void frontend_reset_for_tests() {
     frontend_exit();
+    g_front.settings_loaded = false;
     g_front.intro_pending = true;
     g_front.no_sound_notice_shown = false;
     g_front.no_sound_notice = false;

@@ -13,6 +13,11 @@ bool frontend_enter();
 MenuResult frontend_tick();
 void frontend_exit();
 
+// The program is ending from outside the menus (window closed, SIGTERM): saves the settings as
+// QUIT -> YES does, committing the menus' choices while they run. Nothing is saved before the
+// settings were first loaded.
+void frontend_save_on_close();
+
 struct SettingsBlock;
 // The frontend's settings record.
 SettingsBlock& frontend_settings();

@@ -48,6 +48,7 @@ struct IntroState {
 
 struct FrontendState {
     SettingsBlock settings;
+    bool settings_loaded = false;  // from the first menus on: the record is the player's
     bool entered = false;
     int32_t language = 0;        // the screen tables in use
     std::vector<int32_t> car_list;

@@ -5,6 +5,7 @@
 #include "frontend/frontend_internal.h"
 #include "frontend/menu_engine.h"
 #include "platform/data_file.h"
+#include "platform/log.h"
 
 namespace zv {
 namespace {
@@ -52,8 +53,19 @@ void reset_ghosts(int32_t, int32_t action) {
     if (action != kActionActivate) {
         return;
     }
+    bool all_gone = true;
     for (const char* path : kGhostFiles) {
-        data_remove(path);
+        // A ghost that was never recorded is already gone; one still there was not removed.
+        if (!data_remove(path) && data_exists(path, nullptr, 0)) {
+            log_line("Cannot remove the ghost file %s\n", path);
+            all_gone = false;
+        }
+    }
+    if (!all_gone) {
+        // The confirmation stays open and refuses, instead of going back as if it had worked.
+        frontend_play_sound(kMenuSoundRefused, kMenuSoundLoudVolume);
+        menu_cancel_event();
+        return;
     }
     menu_navigate(-1);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
@@ -9,6 +10,7 @@
 #include "platform/key_codes.h"
 #include "platform/engine_file.h"
 #include "platform/le_bytes.h"
+#include "platform/log.h"
 #include "platform/random.h"
 #include "game_facts.h"
 
@@ -17,6 +19,8 @@ namespace {
 
 constexpr int32_t kBestTimesAt = 0x1BF;
 constexpr int32_t kBestTableBytes = 60;
+// "zen_win.btz.bad", then ".bad1" up to ".bad9".
+constexpr int32_t kSettingsBadNames = 10;
 
 // Three-letter codes of the car models, in model order.
 constexpr const char* kCarCodes[kCarModelCount] = {"COO", "BAN", "VAC", "ENF", "RED", "BUS",
@@ -295,12 +299,74 @@ int32_t settings_write_file(const char* path, const SettingsBlock& block) {
     return data_write_whole_safely(path, bytes.data(), bytes.size()) ? kFileOk : kFileOpenFailed;
 }
 
+namespace {
+
+// What the settings file on disk holds.
+enum class RecordFile { kMissing, kRecord, kShort, kOtherVersion, kUnreadable };
+
+RecordFile examine_record_file(SettingsBlock& read) {
+    if (!data_exists(kSettingsFile, nullptr, 0)) {
+        return RecordFile::kMissing;
+    }
+    switch (settings_read_file(kSettingsFile, read)) {
+    case kFileOk:
+        return read.version == kSettingsVersion ? RecordFile::kRecord : RecordFile::kOtherVersion;
+    case kFileShortRead:
+        return RecordFile::kShort;
+    default:
+        // The whole-file loader also fails on an empty file.
+        return data_file_size_by_name(kSettingsFile) == 0 ? RecordFile::kShort : RecordFile::kUnreadable;
+    }
+}
+
+// A file that is there but holds no record we can read may still be the player's progress (a
+// damaged copy, another version's file): it is moved aside under a name not yet taken before
+// anything is written in its place.
+bool move_unreadable_aside() {
+    char name[32];
+    for (int32_t n = 0; n < kSettingsBadNames; ++n) {
+        if (n == 0) {
+            std::snprintf(name, sizeof name, "%s.bad", kSettingsFile);
+        } else {
+            std::snprintf(name, sizeof name, "%s.bad%d", kSettingsFile, static_cast<int>(n));
+        }
+        if (data_exists(name, nullptr, 0)) {
+            continue;
+        }
+        if (data_rename(kSettingsFile, name)) {
+            log_line("%s could not be read: kept as %s\n", kSettingsFile, name);
+            return true;
+        }
+        log_line("Cannot move %s aside to %s; settings not saved\n", kSettingsFile, name);
+        return false;
+    }
+    log_line("%s could not be read and every name to keep it under is taken; settings not saved\n",
+             kSettingsFile);
+    return false;
+}
+
+}  // namespace
+
 void settings_load(SettingsBlock& block) {
     settings_defaults(block);
     SettingsBlock read = block;
-    if (settings_read_file(kSettingsFile, read) == kFileOk && read.version == kSettingsVersion) {
+    switch (examine_record_file(read)) {
+    case RecordFile::kMissing:
+        break;
+    case RecordFile::kRecord:
         settings_sanitise(read);
         block = read;
+        break;
+    case RecordFile::kShort:
+        log_line("%s is shorter than a settings record; using the defaults\n", kSettingsFile);
+        break;
+    case RecordFile::kOtherVersion:
+        log_line("%s holds settings version %d, not %d; using the defaults\n", kSettingsFile,
+                 static_cast<int>(read.version), static_cast<int>(kSettingsVersion));
+        break;
+    case RecordFile::kUnreadable:
+        log_line("%s cannot be read; using the defaults\n", kSettingsFile);
+        break;
     }
     block.view_shrink = 3 - block.screen_size;
     if (block.difficulty > block.difficulty_unlocked) {
@@ -308,7 +374,19 @@ void settings_load(SettingsBlock& block) {
     }
 }
 
-bool settings_save(const SettingsBlock& block) { return settings_write_file(kSettingsFile, block) == kFileOk; }
+bool settings_save(const SettingsBlock& block) {
+    SettingsBlock on_disk;
+    settings_defaults(on_disk);
+    const RecordFile found = examine_record_file(on_disk);
+    if (found != RecordFile::kMissing && found != RecordFile::kRecord && !move_unreadable_aside()) {
+        return false;
+    }
+    if (settings_write_file(kSettingsFile, block) != kFileOk) {
+        log_line("Cannot write %s; settings not saved\n", kSettingsFile);
+        return false;
+    }
+    return true;
+}
 
 void settings_restore(SettingsBlock& block) {
     const int32_t unlocked = block.difficulty_unlocked;

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <ucontext.h>
 #include <unistd.h>
 #include <unwind.h>
@@ -31,6 +32,8 @@ constexpr std::size_t kAltStackSize = 1024 * 1024;
 constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 // Far more than a report takes; only a report stuck on a lock the crash left held comes near it.
 constexpr unsigned kReportTimeLimitSeconds = 5;
+// Every report begins with these bytes; only a file that does may be replaced by a new report.
+constexpr char kReportStart[] = "exception 0x";
 
 struct CrashReportState {
     char path[kPathCapacity] = {};
@@ -173,13 +176,43 @@ void write_frame(int fd, Dwfl* dwfl, const Frame& frame) {
     std::free(demangled);
 }
 
+// Opens the report file, which must be a regular file (not a link) that is empty or holds an
+// earlier report: a mistyped ZV_CRASH_LOG must never replace another file. Only
+// async-signal-safe calls. -1 when the file is not ours to write.
+int open_report_file() {
+    // O_NONBLOCK: a FIFO or device named by mistake must not hold the crashing process.
+    const int fd = open(g_crash.path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    bool ours = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ours && info.st_size > 0) {
+        char start[sizeof kReportStart - 1];
+        std::size_t got = 0;
+        while (got < sizeof start) {
+            const ssize_t n = read(fd, start + got, sizeof start - got);
+            if (n <= 0) {
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        ours = got == sizeof start && std::memcmp(start, kReportStart, sizeof start) == 0;
+    }
+    if (!ours || ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 void write_report(int signal_number, const siginfo_t* info, const ucontext_t* context) {
-    const int fd = open(g_crash.path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = open_report_file();
     if (fd < 0) {
         return;
     }
     void* pc = instruction_address(context);
-    write_line(fd, "exception 0x%08lx à %p\n", static_cast<unsigned long>(signal_number), pc);
+    write_line(fd, "%s%08lx à %p\n", kReportStart, static_cast<unsigned long>(signal_number), pc);
     // A fault address exists only when the kernel raised the signal for a memory access.
     if ((signal_number == SIGSEGV || signal_number == SIGBUS) && info->si_code > 0) {
         write_line(fd, "accès %s à %p\n", fault_was_write(context) ? "en écriture" : "en lecture",

@@ -245,33 +245,44 @@ int32_t data_read_at(const char* path, int64_t offset, void* buffer, int32_t cou
     return got;
 }
 
-void data_write_whole(const char* path, const void* buffer, size_t count) {
-    DataFile* file = data_open_write(path);
-    if (file == nullptr) {
-        return;
-    }
-    data_write(file, buffer, count);
-    data_close(file);
-}
-
-bool data_write_whole_safely(const char* path, const void* buffer, size_t count) {
+SafeWrite data_write_safely(const char* path, const void* buffer, size_t count) {
     std::string target;
     if (!resolve_for_query(path, target) || (count > 0 && buffer == nullptr)) {
-        return false;
+        return SafeWrite::kNotOpened;
     }
     std::string temp = target + ".tmp";
     SDL_IOStream* io = SDL_IOFromFile(temp.c_str(), "wb");
     if (io == nullptr) {
-        return false;
+        return SafeWrite::kNotOpened;
     }
     bool ok = count == 0 || SDL_WriteIO(io, buffer, count) == count;
     ok = SDL_FlushIO(io) && ok;  // reaches the disk before the rename makes it the file
     ok = SDL_CloseIO(io) && ok;
     if (ok && SDL_RenamePath(temp.c_str(), target.c_str())) {
-        return true;
+        return SafeWrite::kWritten;
     }
     SDL_RemovePath(temp.c_str());
-    return false;
+    return SafeWrite::kNotWritten;
+}
+
+bool data_write_whole_safely(const char* path, const void* buffer, size_t count) {
+    return data_write_safely(path, buffer, count) == SafeWrite::kWritten;
+}
+
+bool data_rename(const char* from, const char* to) {
+    std::string source;
+    std::string target;
+    SDL_PathInfo info;
+    if (!resolve_for_query(from, source) || !resolve_for_query(to, target) ||
+        !SDL_GetPathInfo(source.c_str(), &info)) {
+        return false;
+    }
+    // The game is the only writer in its directory, so nothing comes between the check and the
+    // rename.
+    if (SDL_GetPathInfo(target.c_str(), &info)) {
+        return false;
+    }
+    return SDL_RenamePath(source.c_str(), target.c_str());
 }
 
 bool data_list_files(const char* dir, DataListCallback cb, void* user) {

@@ -38,12 +38,17 @@ void data_free(void* buffer);
 // Reads `count` bytes from `offset`: the number read, -1 when the file does not open, 0 when the
 // seek fails.
 int32_t data_read_at(const char* path, int64_t offset, void* buffer, int32_t count);
-// Creates or truncates the file and writes `count` bytes.
-void data_write_whole(const char* path, const void* buffer, size_t count);
 // Writes beside the target under a temporary name and renames it over the target, so a crash
 // mid-write leaves the previous file whole. false when anything fails; the target is then
 // untouched.
 bool data_write_whole_safely(const char* path, const void* buffer, size_t count);
+// The same write, telling a file that could not be created from one whose bytes did not all
+// reach it.
+enum class SafeWrite : int32_t { kWritten, kNotOpened, kNotWritten };
+SafeWrite data_write_safely(const char* path, const void* buffer, size_t count);
+// Renames a file or directory; false when `to` already exists (it is never replaced) or the
+// rename fails.
+bool data_rename(const char* from, const char* to);
 
 // Calls `cb` with the name of every regular file (or directory) of `dir`, sorted ascending
 // without regard to ASCII case, a prefix before the longer names it starts; stops when `cb`

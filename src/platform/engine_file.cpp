@@ -88,15 +88,18 @@ int32_t engine_read_file_part(const char* path, void* buffer, int32_t count, int
 }
 
 int32_t engine_write_file(const char* path, const void* buffer, int32_t count) {
-    DataFile* file = data_open_write(path);
-    if (file == nullptr) {
-        return kFileOpenFailed;
+    if (count < 0) {
+        return kFileShortWrite;
     }
-    bool ok = count >= 0 && data_write(file, buffer, static_cast<size_t>(count)) ==
-                                 static_cast<size_t>(count);
-    // A stream that cannot be flushed or closed has not written everything.
-    ok = data_close(file) && ok;
-    return ok ? kFileOk : kFileShortWrite;
+    // Through a temporary file: a failed or interrupted write keeps the previous file whole.
+    switch (data_write_safely(path, buffer, static_cast<size_t>(count))) {
+    case SafeWrite::kWritten:
+        return kFileOk;
+    case SafeWrite::kNotOpened:
+        return kFileOpenFailed;
+    default:
+        return kFileShortWrite;
+    }
 }
 
 }  // namespace zv

@@ -31,7 +31,8 @@ void engine_set_last_error(int32_t code);
 // kFileOpenFailed when the file did not open.
 int32_t engine_read_file_part(const char* path, void* buffer, int32_t count, int32_t offset);
 // kFileOk when all bytes were written, kFileShortWrite when fewer, kFileOpenFailed when the file
-// did not open.
+// did not open. Writes a temporary file and renames it over the target, which a failure leaves
+// as it was.
 int32_t engine_write_file(const char* path, const void* buffer, int32_t count);
 
 }  // namespace zv

@@ -22,6 +22,9 @@ struct ScenarioKey {
     uint8_t down;
 };
 
+// Longest ZV_HARNESS_OUTPUT taken, the limit of a data path.
+constexpr size_t kHarnessOutputMax = 1023;
+
 struct HarnessState {
     bool initialised = false;
     bool active = false;
@@ -149,7 +152,11 @@ void initialise() {
         return;
     }
     const char* output = std::getenv("ZV_HARNESS_OUTPUT");
-    g_harness.output_dir = output != nullptr && output[0] != '\0' ? std::string(output).substr(0, 1023) : ".";
+    // A cut path would name another directory: an over-long one is refused, as the data paths are.
+    if (output != nullptr && std::strlen(output) > kHarnessOutputMax) {
+        harness_fail("dossier de sortie trop long (plus de 1023 caractères) :", output);
+    }
+    g_harness.output_dir = output != nullptr && output[0] != '\0' ? output : ".";
     load_scenario(script);
     const std::string trace_path = g_harness.output_dir + "/trace.txt";
     g_harness.trace = std::fopen(trace_path.c_str(), "w");

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "display/display.h"
+#include "frontend/frontend.h"
 #include "platform/crash_report.h"
 #include "platform/game_clock.h"
 #include "platform/harness.h"
@@ -75,6 +76,11 @@ void main_loop() {
             }
         }
         if (app_handle_event(code)) {
+            // Closed from outside (window close, SIGTERM) rather than through QUIT: the
+            // settings are saved all the same.
+            if (g_shell.shutdown_done == 0) {
+                frontend_save_on_close();
+            }
             return;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "frontend/texts.h"
 #include "platform/hidden_features.h"
 #include "platform/input.h"
+#include "platform/log.h"
+#include "support/temp_dir.h"
 
 namespace zv {
 namespace {
@@ -206,6 +209,29 @@ TEST_F(MenuTreeTest, RestoreSettingsKeepsTheUnlockedLevelAndLanguage) {
     EXPECT_EQ(settings().language, kLanguageFrench);
     EXPECT_EQ(std::string(settings().slot_name[0].data()), "PL1");
     EXPECT_EQ(settings().sfx_volume, 10);
+}
+
+// A ghost file that stays (here a folder by that name) keeps the confirmation open with the
+// refusal sound and a log line; ghosts never recorded are no failure.
+TEST_F(MenuTreeTest, ResetGhostCarOnlyGoesBackWhenEveryGhostIsGone) {
+    test::TempDir dir;
+    test::ScopedCwd cwd(dir.path());
+    dir.write("GHOSTS/TOKYOBUL.GST", "a ghost");
+    dir.write("GHOSTS/CAPETHOR.GST/stuck", "in the way");
+    log_set_to_file(true);
+    log_open();
+    open({2, 6, kConfirmItemYes});
+    log_close();
+    log_set_to_file(false);
+    EXPECT_EQ(menu_engine().current, screen(kListResetGhostConfirm));
+    EXPECT_EQ(frontend_state().last_sound, kMenuSoundRefused);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "GHOSTS/TOKYOBUL.GST"));
+    const std::string log = test::read_file_bytes(dir.path() / "Default.fil");
+    EXPECT_NE(log.find("Cannot remove the ghost file GHOSTS\\CAPETHOR.GST\n"), std::string::npos) << log;
+
+    std::filesystem::remove_all(dir.path() / "GHOSTS/CAPETHOR.GST");
+    open({kConfirmItemYes});
+    EXPECT_EQ(menu_engine().current, screen(kListOptions));
 }
 
 TEST_F(MenuTreeTest, AHiddenWordTypedTwiceSwitchesItsEffectOnAndOff) {

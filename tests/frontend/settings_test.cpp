@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 
 #include "frontend/settings.h"
+#include "platform/log.h"
 #include "support/temp_dir.h"
 
 namespace zv {
@@ -138,6 +141,126 @@ TEST_F(SettingsTest, FailedWriteLeavesThePreviousFile) {
     b.track = 6;
     EXPECT_FALSE(settings_save(b));
     EXPECT_EQ(test::read_file_bytes(dir_.path() / "zen_win.btz"), before);
+}
+
+// Logs to "Default.fil" in the test's directory while the object lives; the file is opened at
+// once, so it can be read even after the directory stops taking new files.
+class ScopedFileLog {
+public:
+    ScopedFileLog() {
+        log_set_to_file(true);
+        log_open();
+    }
+    ~ScopedFileLog() {
+        log_close();
+        log_set_to_file(false);
+    }
+};
+
+SettingsBytes other_version_record() {
+    SettingsBlock b;
+    settings_defaults(b);
+    b.version = 30;
+    b.difficulty_unlocked = 3;
+    return settings_encode(b);
+}
+
+TEST_F(SettingsTest, AnUnreadableFileIsKeptAsBadBeforeTheFirstSave) {
+    const SettingsBytes old = other_version_record();
+    struct Case {
+        const char* what;
+        std::string bytes;  // empty with `directory`: a folder stands where the file should be
+        bool directory;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"short file", "short", false, "zen_win.btz is shorter than a settings record"},
+        {"empty file", "", false, "zen_win.btz is shorter than a settings record"},
+        {"other version", std::string(old.begin(), old.end()), false, "zen_win.btz holds settings version 30, not 31"},
+        {"read error", "", true, "zen_win.btz cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        test::ScopedCwd cwd(dir.path());
+        const auto file = dir.path() / "zen_win.btz";
+        if (c.directory) {
+            dir.write("zen_win.btz/inside", "x");
+        } else {
+            dir.write("zen_win.btz", c.bytes);
+        }
+        {
+            ScopedFileLog log;
+            SettingsBlock loaded;
+            settings_load(loaded);
+            EXPECT_EQ(loaded.difficulty_unlocked, 0) << "the defaults";
+            EXPECT_TRUE(std::filesystem::exists(file)) << "loading moves nothing";
+            loaded.track = 3;
+            ASSERT_TRUE(settings_save(loaded));
+        }
+        const std::string log = test::read_file_bytes(dir.path() / "Default.fil");
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_NE(log.find("kept as zen_win.btz.bad\n"), std::string::npos) << log;
+        if (c.directory) {
+            EXPECT_EQ(test::read_file_bytes(dir.path() / "zen_win.btz.bad/inside"), "x");
+        } else {
+            EXPECT_EQ(test::read_file_bytes(dir.path() / "zen_win.btz.bad"), c.bytes);
+        }
+        SettingsBlock saved;
+        settings_load(saved);
+        EXPECT_EQ(saved.track, 3) << "the save went through";
+    }
+}
+
+TEST_F(SettingsTest, AnEarlierBadFileIsNotReplaced) {
+    dir_.write("zen_win.btz.bad", "from last week");
+    dir_.write("zen_win.btz", "short again");
+    SettingsBlock b;
+    settings_defaults(b);
+    ASSERT_TRUE(settings_save(b));
+    EXPECT_EQ(test::read_file_bytes(dir_.path() / "zen_win.btz.bad"), "from last week");
+    EXPECT_EQ(test::read_file_bytes(dir_.path() / "zen_win.btz.bad1"), "short again");
+    // A readable record is simply replaced.
+    b.track = 5;
+    ASSERT_TRUE(settings_save(b));
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "zen_win.btz.bad2"));
+}
+
+TEST_F(SettingsTest, AFailedSaveIsLogged) {
+    struct Case {
+        const char* what;
+        void (*block)(const std::filesystem::path& dir);
+        void (*unblock)(const std::filesystem::path& dir);
+    };
+    const Case cases[] = {
+        {"read-only directory",
+         [](const std::filesystem::path& d) {
+             std::filesystem::permissions(d, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+         },
+         [](const std::filesystem::path& d) { std::filesystem::permissions(d, std::filesystem::perms::owner_all); }},
+        {"temporary name taken by a folder",
+         [](const std::filesystem::path& d) { std::filesystem::create_directory(d / "zen_win.btz.tmp"); },
+         [](const std::filesystem::path&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.block == cases[0].block && geteuid() == 0) {
+            continue;  // permissions do not stop root
+        }
+        test::TempDir dir;
+        test::ScopedCwd cwd(dir.path());
+        SettingsBlock b;
+        settings_defaults(b);
+        {
+            ScopedFileLog log;
+            c.block(dir.path());
+            EXPECT_FALSE(settings_save(b));
+            c.unblock(dir.path());
+        }
+        const std::string log = test::read_file_bytes(dir.path() / "Default.fil");
+        EXPECT_NE(log.find("Cannot write zen_win.btz; settings not saved\n"), std::string::npos) << log;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "zen_win.btz"));
+    }
 }
 
 TEST_F(SettingsTest, RestoreKeepsProgressAndLanguage) {

@@ -357,9 +357,10 @@ TEST(PlatformCrashReport, OnlyAPathOf1To259CharactersInstallsTheReport) {
 
 TEST(PlatformCrashReport, ASecondCrashReplacesTheFirstReport) {
     TempDir dir;
-    std::string stale;
+    // A long report from an earlier run: none of it may survive the new, shorter one.
+    std::string stale = "exception 0x00000006 à 0x401000\n";
     for (int i = 0; i < 5000; ++i) {
-        stale += "stale line from another run\n";
+        stale += "  0000000000401000 stale_frame_from_another_run+0x10\n";
     }
     const auto log = dir.write("crash.txt", stale);
 
@@ -373,6 +374,53 @@ TEST(PlatformCrashReport, ASecondCrashReplacesTheFirstReport) {
     EXPECT_NE(text.find("accès en écriture"), std::string::npos) << text;
     EXPECT_EQ(text.find("en lecture"), std::string::npos) << text;
     EXPECT_EQ(text.find("stale"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// A mistyped ZV_CRASH_LOG names someone's file: the report is then not written at all.
+TEST(PlatformCrashReport, OnlyAnEmptyFileOrAnEarlierReportIsReplaced) {
+    struct Case {
+        const char* what;
+        bool link;             // crash.txt is a link to other.txt
+        const char* existing;  // contents of the file met, nullptr for none
+        bool report;
+    };
+    const Case cases[] = {
+        {"link to a file", true, "precious notes\n", false},
+        {"link to nothing", true, nullptr, false},
+        {"someone's file", false, "precious notes\n", false},
+        {"file starting like a report but not one", false, "exception handling notes\n", false},
+        {"empty file", false, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const auto log = dir.path() / "crash.txt";
+        const auto met = c.link ? dir.path() / "other.txt" : log;
+        if (c.existing != nullptr) {
+            dir.write(met.filename().string(), c.existing);
+        }
+        if (c.link) {
+            std::filesystem::create_symlink("other.txt", log);
+        }
+        const int status = run_crashing_child(dir.path(), log.string(), read_through_bad_pointer);
+        EXPECT_EQ(killed_by(status), "signal " + std::to_string(SIGSEGV));
+        if (c.report) {
+            EXPECT_EQ(read_file_bytes(log).rfind("exception 0x0000000b à ", 0), 0u);
+            continue;
+        }
+        if (c.existing != nullptr) {
+            EXPECT_EQ(read_file_bytes(met), c.existing);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(met)) << "no file is made through the link";
+        }
+        EXPECT_EQ(std::filesystem::is_symlink(log), c.link);
+    }
 }
 
 }  // namespace

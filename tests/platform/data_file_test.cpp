@@ -139,13 +139,26 @@ TEST_F(PlatformDataFile, ReadAtOffset) {
     EXPECT_EQ(data_read_at("TABLE.BIN", 0, buf, -4), 0);
 }
 
-TEST_F(PlatformDataFile, WriteWholeCreatesAndTruncates) {
+TEST_F(PlatformDataFile, SafeWriteCreatesAndShortens) {
     dir_.write("kdr0.tga", "old contents that are long");
-    data_write_whole("KDR0.TGA", "new", 3);
+    ASSERT_TRUE(data_write_whole_safely("KDR0.TGA", "new", 3));
     EXPECT_EQ(read_file_bytes(dir_.path() / "kdr0.tga"), "new");
-    data_write_whole("fresh.bin", "", 0);
+    ASSERT_TRUE(data_write_whole_safely("fresh.bin", "", 0));
     EXPECT_TRUE(fs::exists(dir_.path() / "fresh.bin"));
     EXPECT_EQ(fs::file_size(dir_.path() / "fresh.bin"), 0u);
+}
+
+TEST_F(PlatformDataFile, RenameNeverReplacesAnExistingFile) {
+    dir_.write("zen_win.btz", "unreadable");
+    dir_.write("zen_win.btz.bad", "kept from before");
+    EXPECT_FALSE(data_rename("ZEN_WIN.BTZ", "zen_win.btz.bad"));
+    EXPECT_EQ(read_file_bytes(dir_.path() / "zen_win.btz.bad"), "kept from before");
+    EXPECT_EQ(read_file_bytes(dir_.path() / "zen_win.btz"), "unreadable");
+
+    ASSERT_TRUE(data_rename("ZEN_WIN.BTZ", "zen_win.btz.bad1"));
+    EXPECT_EQ(read_file_bytes(dir_.path() / "zen_win.btz.bad1"), "unreadable");
+    EXPECT_FALSE(fs::exists(dir_.path() / "zen_win.btz"));
+    EXPECT_FALSE(data_rename("zen_win.btz", "elsewhere")) << "nothing left to rename";
 }
 
 TEST_F(PlatformDataFile, SafeWriteReplacesTheFileFoundInAnyCaseAndLeavesNoTemporary) {

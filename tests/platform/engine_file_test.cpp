@@ -76,6 +76,10 @@ TEST_F(PlatformEngineFile, WriteExistsSizeAndDeleteCodes) {
     EXPECT_EQ(engine_write_file("LEVELS\\JAPAN\\OUT.BIN", "12345", 5), kFileOk);
     EXPECT_EQ(read_file_bytes(dir_.path() / "levels/japan/OUT.BIN"), "12345");
     EXPECT_EQ(engine_write_file("NO\\SUCH\\OUT.BIN", "12345", 5), kFileOpenFailed);
+    // Written but not put in place (a folder holds the name): the old contents stay.
+    EXPECT_EQ(engine_write_file("LEVELS\\JAPAN", "12345", 5), kFileShortWrite);
+    EXPECT_TRUE(fs::is_directory(dir_.path() / "levels/japan"));
+    EXPECT_EQ(read_file_bytes(dir_.path() / "levels/japan/OUT.BIN"), "12345");
 
     EXPECT_EQ(engine_file_exists("levels\\japan\\out.bin"), kFileOk);
     EXPECT_EQ(engine_file_size("levels\\japan\\out.bin"), 5);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,38 @@ TEST_F(HarnessTest, FrameImageAndChecksumsMatchAnIndependentReader) {
     EXPECT_EQ(height, 7);
     EXPECT_EQ(crc, frames[0].image_crc);
     EXPECT_EQ(crc32_of(palette, 768), frames[0].palette_crc);
+}
+
+// An output directory of exactly 1023 characters is used as given; one character more stops the
+// run with the scenario-error status instead of writing into the directory the cut name makes.
+TEST_F(HarnessTest, AnOverLongOutputDirectoryIsRefusedNotCut) {
+    std::filesystem::path longest = dir_.path();
+    while (longest.string().size() < 1023) {
+        const size_t room = 1023 - longest.string().size() - 1;
+        longest /= std::string(std::min<size_t>(room, 200), 'd');
+    }
+    ASSERT_EQ(longest.string().size(), 1023u);
+    std::filesystem::create_directories(longest);
+    dir_.write("scenario.scn", "10 end\n");
+    setenv("ZV_HARNESS_SCRIPT", (dir_.path() / "scenario.scn").c_str(), 1);
+
+    setenv("ZV_HARNESS_OUTPUT", longest.c_str(), 1);
+    harness_reset_for_tests();
+    ASSERT_TRUE(harness_active());
+    EXPECT_TRUE(std::filesystem::exists(longest / "trace.txt"));
+    harness_reset_for_tests();
+    std::filesystem::remove(longest / "trace.txt");
+
+    // Cut to 1023 characters, this would name `longest` again.
+    const std::string over = longest.string() + "x";
+    setenv("ZV_HARNESS_OUTPUT", over.c_str(), 1);
+    EXPECT_EXIT(
+        {
+            harness_reset_for_tests();
+            harness_active();
+        },
+        ::testing::ExitedWithCode(2), "dossier de sortie trop long");
+    EXPECT_FALSE(std::filesystem::exists(longest / "trace.txt"));
 }
 
 TEST(HarnessCrc, StandardCheckValue) {

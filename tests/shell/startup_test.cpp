@@ -83,6 +83,28 @@ TEST(Startup, QuitFromOutsideEndsCleanly) {
     EXPECT_EQ(test::read_file_bytes(log).find("shutdown normaly"), std::string::npos);
 }
 
+// SIGTERM in the menus saves the settings as QUIT does, and the unreadable file found at start
+// is kept aside rather than overwritten.
+TEST(Startup, QuitFromOutsideSavesTheSettingsAndKeepsAnUnreadableFile) {
+    test::TempDir dir;
+    std::filesystem::copy(test::generated_data_dir(), dir.path() / "data", std::filesystem::copy_options::recursive);
+    dir.write("data/zen_win.btz", "short");
+    test::GameProcess game(dir.path() / "data");
+    const auto log = dir.path() / "data" / "Default.fil";
+    // Logged while the menus start; the quit is handled only after that step.
+    ASSERT_TRUE(test::eventually(
+        [&] { return test::read_file_bytes(log).find("zen_win.btz is shorter") != std::string::npos; }, 20s))
+        << "stderr: " << game.err();
+    game.send_signal(SIGTERM);
+    const auto status = game.wait(20s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(test::read_file_bytes(dir.path() / "data" / "zen_win.btz.bad"), "short");
+    const std::string saved = test::read_file_bytes(dir.path() / "data" / "zen_win.btz");
+    ASSERT_EQ(saved.size(), 1431u);
+    EXPECT_EQ(saved.substr(0, 4), std::string("\x1f\0\0\0", 4)) << "version 31";
+}
+
 }  // namespace
 }  // namespace zv
 

@@ -20,6 +20,7 @@ public:
     void add_directory(const std::string& path);
 
     const std::map<std::string, Bytes>& files() const { return files_; }
+    const std::vector<std::string>& directories() const { return directories_; }
     const Bytes* find(const std::string& path) const;
 
     // Writes every file and MANIFEST.txt (path, size, CRC-32 per line, sorted by path) below

@@ -1,4 +1,5 @@
-// zentravo-data OUTDIR: generates the game's data set into OUTDIR and checks it.
+// zentravo-data OUTDIR: generates the game's data set, checks it and installs it into OUTDIR
+// beside the player's files there.
 // zentravo-data --validate DIR: only checks an existing data set.
 #include <chrono>
 #include <cstdio>
@@ -30,17 +31,17 @@ int main(int argc, char** argv) {
     try {
         const auto start = std::chrono::steady_clock::now();
         const std::filesystem::path out = argv[1];
-        const std::filesystem::path staging = out.string() + ".tmp";
-        std::filesystem::remove_all(staging);
-        zv::datagen::DataTree tree;
-        zv::datagen::build_data_set(tree);
-        tree.write(staging);
-        if (report(zv::datagen::validate_data_set(staging), staging.c_str()) != 0) {
+        // A directory that cannot take the set is refused before the build's few seconds.
+        if (const std::string why = zv::datagen::install_target_problem(out); !why.empty()) {
+            std::fprintf(stderr, "zentravo-data: %s: %s\n", out.c_str(), why.c_str());
             return 1;
         }
-        // Replace the old set only once the new one is complete and valid.
-        std::filesystem::remove_all(out);
-        std::filesystem::rename(staging, out);
+        zv::datagen::DataTree tree;
+        zv::datagen::build_data_set(tree);
+        // The previous set stays whole unless the new one is complete and valid.
+        if (report(zv::datagen::install_data_set(tree, out, zv::datagen::validate_data_set), out.c_str()) != 0) {
+            return 1;
+        }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("zentravo-data: %zu files in %s (%.2f s)\n", tree.files().size(), out.c_str(), seconds);

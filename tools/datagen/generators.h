@@ -64,4 +64,14 @@ const std::vector<Generator>& generators();
 void build_data_set(DataTree& tree);
 Problems validate_data_set(const std::filesystem::path& root);
 
+// Installing into the game's directory (install_set.cpp), which also holds the player's files.
+// Why OUTDIR cannot take a data set, empty when it can: it must be missing, empty, or hold a set
+// this builder installed (its MANIFEST.txt). "out/" names "out".
+std::string install_target_problem(const std::filesystem::path& out);
+// Writes the tree into a fresh directory beside OUTDIR, checks it there, then renames each file
+// into OUTDIR and removes the files only the previous MANIFEST.txt named. Nothing else in OUTDIR
+// is touched; when the answer lists problems OUTDIR is as it was.
+using SetValidator = Problems (*)(const std::filesystem::path& root);
+Problems install_data_set(const DataTree& tree, const std::filesystem::path& out, SetValidator validate);
+
 }  // namespace zv::datagen
