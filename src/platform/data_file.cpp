@@ -1,6 +1,9 @@
 #include "platform/data_file.h"
 
 #include <SDL3/SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -250,14 +253,24 @@ SafeWrite data_write_safely(const char* path, const void* buffer, size_t count) 
     if (!resolve_for_query(path, target) || (count > 0 && buffer == nullptr)) {
         return SafeWrite::kNotOpened;
     }
-    std::string temp = target + ".tmp";
-    SDL_IOStream* io = SDL_IOFromFile(temp.c_str(), "wb");
-    if (io == nullptr) {
+    // A fresh temporary name beside the target, created exclusively: an existing file or link of
+    // any name is never opened, so nothing but the target can be replaced.
+    std::string temp = target + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
         return SafeWrite::kNotOpened;
     }
-    bool ok = count == 0 || SDL_WriteIO(io, buffer, count) == count;
-    ok = SDL_FlushIO(io) && ok;  // reaches the disk before the rename makes it the file
-    ok = SDL_CloseIO(io) && ok;
+    const mode_t mask = umask(0);
+    umask(mask);
+    bool ok = fchmod(fd, 0666 & ~mask) == 0;
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    for (size_t done = 0; ok && done < count;) {
+        const ssize_t n = write(fd, bytes + done, count - done);
+        ok = n > 0;
+        done += ok ? static_cast<size_t>(n) : 0;
+    }
+    ok = fsync(fd) == 0 && ok;  // reaches the disk before the rename makes it the file
+    ok = close(fd) == 0 && ok;
     if (ok && SDL_RenamePath(temp.c_str(), target.c_str())) {
         return SafeWrite::kWritten;
     }

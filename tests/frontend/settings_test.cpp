@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 #include "frontend/settings.h"
 #include "platform/log.h"
@@ -130,17 +133,41 @@ TEST_F(SettingsTest, OutOfRangeFieldsFallBackToTheirDefaults) {
     EXPECT_EQ(loaded.best_times[1][kBestLap].times[2], 39.0 + 5.0);
 }
 
+// Writes past `bytes` fail for as long as the object lives, as on a full disk; root included.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, previous_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previous_handler_);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previous_handler_)(int) = SIG_DFL;
+};
+
 TEST_F(SettingsTest, FailedWriteLeavesThePreviousFile) {
     SettingsBlock b;
     settings_defaults(b);
     b.track = 2;
     ASSERT_TRUE(settings_save(b));
     const std::string before = test::read_file_bytes(dir_.path() / "zen_win.btz");
-    // A directory where the temporary file would go makes the write fail.
-    std::filesystem::create_directory(dir_.path() / "zen_win.btz.tmp");
     b.track = 6;
-    EXPECT_FALSE(settings_save(b));
+    {
+        const ScopedFileSizeLimit full_disk(1000);  // the record is 1431 bytes
+        EXPECT_FALSE(settings_save(b));
+    }
     EXPECT_EQ(test::read_file_bytes(dir_.path() / "zen_win.btz"), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), std::filesystem::directory_iterator()), 1)
+        << "no temporary left beside it";
 }
 
 // Logs to "Default.fil" in the test's directory while the object lives; the file is opened at
@@ -238,9 +265,7 @@ TEST_F(SettingsTest, AFailedSaveIsLogged) {
              std::filesystem::permissions(d, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
          },
          [](const std::filesystem::path& d) { std::filesystem::permissions(d, std::filesystem::perms::owner_all); }},
-        {"temporary name taken by a folder",
-         [](const std::filesystem::path& d) { std::filesystem::create_directory(d / "zen_win.btz.tmp"); },
-         [](const std::filesystem::path&) {}},
+        {"full disk", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,9 +278,14 @@ TEST_F(SettingsTest, AFailedSaveIsLogged) {
         settings_defaults(b);
         {
             ScopedFileLog log;
-            c.block(dir.path());
-            EXPECT_FALSE(settings_save(b));
-            c.unblock(dir.path());
+            if (c.block != nullptr) {
+                c.block(dir.path());
+                EXPECT_FALSE(settings_save(b));
+                c.unblock(dir.path());
+            } else {
+                const ScopedFileSizeLimit full_disk(1000);  // the record is 1431 bytes
+                EXPECT_FALSE(settings_save(b));
+            }
         }
         const std::string log = test::read_file_bytes(dir.path() / "Default.fil");
         EXPECT_NE(log.find("Cannot write zen_win.btz; settings not saved\n"), std::string::npos) << log;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -177,12 +178,24 @@ TEST_F(PlatformDataFile, SafeWriteReplacesTheFileFoundInAnyCaseAndLeavesNoTempor
     EXPECT_EQ(names.size(), 2u);
 }
 
+TEST_F(PlatformDataFile, SafeWriteNeverWritesThroughALinkOrAnotherFile) {
+    // Whatever lies beside the target under a temporary-looking name is not the writer's.
+    const fs::path outside = dir_.write("outside/precious.txt", "precious");
+    fs::create_symlink(outside, dir_.path() / "zen_win.btz.tmp");
+    dir_.write("zen_win.btz.XXXXXX", "mine");
+    ASSERT_TRUE(data_write_whole_safely("zen_win.btz", "saved", 5));
+    EXPECT_EQ(read_file_bytes(dir_.path() / "zen_win.btz"), "saved");
+    EXPECT_EQ(read_file_bytes(outside), "precious");
+    EXPECT_EQ(read_file_bytes(dir_.path() / "zen_win.btz.XXXXXX"), "mine");
+}
+
 TEST_F(PlatformDataFile, FailedSafeWriteLeavesTheTargetAndNoTemporary) {
     // A directory cannot be replaced by a file: the rename fails after the data was written.
     dir_.write("settings/inner.txt", "kept");
     EXPECT_FALSE(data_write_whole_safely("SETTINGS", "data", 4));
     EXPECT_TRUE(fs::is_directory(dir_.path() / "settings"));
-    EXPECT_FALSE(fs::exists(dir_.path() / "settings.tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1)
+        << "no temporary left beside it";
 
     EXPECT_FALSE(data_write_whole_safely("NO\\SUCH\\DIR.BIN", "data", 4));
     EXPECT_FALSE(data_write_whole_safely(std::string(2000, 'x').c_str(), "data", 4));
