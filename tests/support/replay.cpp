@@ -101,10 +101,11 @@ std::string incomplete_run_reason(const ScenarioRun& run, const ScenarioScript& 
     }
     const std::string expected = std::to_string(run.frames.size()) + " images, " +
                                  std::to_string(script.end_tick) + " ticks\n";
-    if (run.out.find(expected) == std::string::npos) {
-        std::string reason = "no closing line \"" + expected.substr(0, expected.size() - 1) +
-                             "\": the program stopped at tick " + std::to_string(last_tick) + " of " +
-                             std::to_string(script.end_tick);
+    if (run.out.rfind(expected, 0) != 0 && run.out.find("\n" + expected) == std::string::npos) {
+        std::string reason = "no closing line \"" + expected.substr(0, expected.size() - 1) + "\": ";
+        reason += closing_line ? std::string("the harness counted otherwise")
+                               : "the program stopped at tick " + std::to_string(last_tick) + " of " +
+                                     std::to_string(script.end_tick);
         if (shutdowns > 0 && !closing_line) {
             reason += " through a normal shutdown (a scenario that means to quit says \"# replay: quits\")";
         }
