@@ -18,7 +18,7 @@ namespace {
 TEST(RealKeyboard, XdotoolKeysArriveAsSetOneCodes) {
     const test::ForeignAllocations x11_libraries;
     test::Xvfb server;
-    ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(server.ok()) << server.error();
     setenv("DISPLAY", server.display().c_str(), 1);
     SDL_SetHintWithPriority(SDL_HINT_VIDEO_DRIVER, "x11", SDL_HINT_OVERRIDE);
     ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();

@@ -28,7 +28,7 @@ std::string window_geometry(const std::string& display) {
 // program the normal way.
 TEST(RealWindow, FullScreenToggleAndQuit) {
     test::Xvfb server;
-    ASSERT_TRUE(server.ok());
+    ASSERT_TRUE(server.ok()) << server.error();
     test::TempDir dir;
     std::filesystem::copy(test::generated_data_dir(), dir.path() / "data", std::filesystem::copy_options::recursive);
     // The X client libraries keep allocations until exit; they are not ours to report.

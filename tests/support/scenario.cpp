@@ -1,12 +1,9 @@
 #include "support/scenario.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <sstream>
 
 #include "support/game_process.h"
-#include "support/temp_dir.h"
 
 namespace zv::test {
 
@@ -38,22 +35,10 @@ std::vector<TraceFrame> parse_trace(const std::string& text) {
 
 std::filesystem::path generated_data_dir() { return std::filesystem::path(ZV_BUILD_DIR) / "data"; }
 
-ScenarioSession::ScenarioSession() {
-    static int sessions = 0;
-    root_ = std::filesystem::temp_directory_path() /
-            ("zv-scenario-" + std::to_string(::getpid()) + "-" + std::to_string(sessions++));
-    std::filesystem::create_directories(root_);
-}
-
-ScenarioSession::~ScenarioSession() {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-}
-
 ScenarioRun ScenarioSession::run(const std::filesystem::path& data_dir, const std::string& scenario,
                                  std::chrono::milliseconds timeout) {
     ScenarioRun result;
-    const std::filesystem::path base = root_ / ("run" + std::to_string(runs_++));
+    const std::filesystem::path base = root_.path() / ("run" + std::to_string(runs_++));
     result.work_dir = base / "data";
     result.output_dir = base / "out";
     std::filesystem::create_directories(result.output_dir);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace zv::test {
 
 // One "frame" line of a harness trace.
@@ -38,20 +40,15 @@ std::vector<TraceFrame> parse_trace(const std::string& text);
 // The data set this build generated (build tree's "data").
 std::filesystem::path generated_data_dir();
 
-// Runs the game under the harness in a temporary copy of data_dir. The copies live until the
-// ScenarioSession is destroyed.
+// Runs the game under the harness in a temporary copy of data_dir. The copies live in a fresh
+// temporary directory until the ScenarioSession is destroyed.
 class ScenarioSession {
 public:
-    ScenarioSession();
-    ~ScenarioSession();
-    ScenarioSession(const ScenarioSession&) = delete;
-    ScenarioSession& operator=(const ScenarioSession&) = delete;
-
     ScenarioRun run(const std::filesystem::path& data_dir, const std::string& scenario,
                     std::chrono::milliseconds timeout = std::chrono::seconds(120));
 
 private:
-    std::filesystem::path root_;
+    TempDir root_;
     int runs_ = 0;
 };
 
