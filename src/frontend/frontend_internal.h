@@ -52,7 +52,6 @@ struct FrontendState {
     bool entered = false;
     int32_t language = 0;        // the screen tables in use
     std::vector<int32_t> car_list;
-    MenuTimeBase time;
     MenuResult result = kMenuStay;
     double quit_countdown = 0.0;   // ticks, 0 = not running
     double start_countdown = 0.0;
