@@ -4,6 +4,7 @@
 // frames. One record for the whole run; entering the menus resets what belongs to one visit.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -112,5 +113,8 @@ bool intro_draw(uint8_t* frame);
 void frontend_screen_tick();
 bool frontend_credits_showing();
 void draw_text_aligned(const char* text, int32_t menu_font_index, int32_t x, int32_t y, int32_t alignment);
+// A best time as minutes, seconds and hundredths ("%.2d:%.2d:%.2d"), each cut rather than
+// rounded; at most 99:59:99.
+void format_best_time(double seconds, char* out, size_t size);
 
 }  // namespace zv
