@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/shapes.h"
 
@@ -35,10 +36,12 @@ Rows camera_rows(const CameraContext& cam, bool high_focal) {
         rows.y[1] = static_cast<int32_t>(cP * cR * fy);
         rows.y[2] = static_cast<int32_t>((sR * sH - sP * cH * cR) * fy);
     } else {
-        // Smaller scale so that the products stay within 32 bits at the larger focal lengths.
+        // Smaller scale so that the products stay within 32 bits at the larger focal lengths;
+        // these rows are worked out wholly in double precision, angles included.
         const double fx = -cam.focal_x * cam.mirror * 256.0;
         const double fy = -cam.focal_y * 256.0;
-        const double dP = P, dH = H, dR = R;
+        const double kd = std::numbers::pi / 1800.0;
+        const double dP = -cam.pitch * kd, dH = -cam.heading * kd, dR = -cam.roll * kd;
         const double cPd = std::cos(dP), sPd = std::sin(dP);
         const double cHd = std::cos(dH), sHd = std::sin(dH);
         const double cRd = std::cos(dR), sRd = std::sin(dR);

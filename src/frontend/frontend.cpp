@@ -253,10 +253,49 @@ void no_sound_notice_tick() {
         clear_key_pressed(kKeyReturn);
         g_front.no_sound_notice = false;
         menu_engine_start(menu_engine().current, current_time());
-        menu_time_base_start(g_front.time, current_time());
         return;
     }
     draw_message_page(kNoSoundCardText, 90, kPressEnterToContinueText, 110);
+}
+
+// The track picture follows the cursor from the tick after the move, like a slide after its key.
+void follow_track_cursor(int32_t entry) {
+    const MenuScreen* s = menu_engine().current;
+    if (entry == kListTrackChoice && s != nullptr && menu_track_choice_state().highlighted != s->cursor) {
+        menu_track_choice_cursor(s->cursor);
+    }
+}
+
+// The frontend's timers run tick by tick just before the engine's step of the same tick, so a
+// slide or zoom started by a key counts the same ticks as the input lock the key set.
+void run_menu_tick(const MenuTicks& ticks, int32_t index) {
+    if (index == 0) {
+        menu_carousel_turn(ticks.elapsed);  // once per frame, by the frame's elapsed ticks
+    }
+    if (g_front.result != kMenuStay) {
+        return;
+    }
+    const double weight = ticks.weight(index);
+    const int32_t entry = menu_list_entry_of(menu_engine().current);
+    feed_joysticks(entry);
+    if (entry == kListTitle) {
+        menu_post_key(kKeyReturn);
+    }
+    intro_tick(weight);
+    run_countdowns(weight);
+    run_idle_timer(weight, entry);
+    if (g_front.iris >= 0.0) {
+        g_front.iris += weight;
+        if (g_front.iris >= kIrisTicks) {
+            g_front.iris = -1.0;
+        }
+    }
+    menu_carousel_tick(weight);
+    follow_track_cursor(entry);
+    menu_track_choice_tick(weight);
+    if (g_front.background_loaded) {
+        g_front.background_clock += weight;
+    }
 }
 
 }  // namespace
@@ -397,7 +436,6 @@ bool frontend_enter() {
         g_front.no_sound_notice = true;
     }
     input_set_key_callback(on_input_key);
-    menu_time_base_start(g_front.time, current_time());
     menu_engine_start(menu_title_screen(), current_time());
     g_front.entered = true;
     return true;
@@ -411,37 +449,12 @@ MenuResult frontend_tick() {
         no_sound_notice_tick();
         return kMenuStay;
     }
-    const int32_t now = current_time();
-    const MenuTicks ticks = menu_time_base_ticks(g_front.time, now);
     input_update();
-    for (int32_t i = 0; i < ticks.count && g_front.result == kMenuStay; ++i) {
-        const double weight = ticks.weight(i);
-        const int32_t entry = menu_list_entry_of(menu_engine().current);
-        feed_joysticks(entry);
-        if (entry == kListTitle) {
-            menu_post_key(kKeyReturn);
-        }
-        intro_tick(weight);
-        run_countdowns(weight);
-        run_idle_timer(weight, entry);
-        if (g_front.iris >= 0.0) {
-            g_front.iris += weight;
-            if (g_front.iris >= kIrisTicks) {
-                g_front.iris = -1.0;
-            }
-        }
-        menu_carousel_tick();
-        menu_carousel_turn(weight);
-        menu_track_choice_tick();
-        if (g_front.background_loaded) {
-            g_front.background_clock += weight;
-        }
-    }
     apply_sound_settings();
     const int32_t entry = menu_list_entry_of(menu_engine().current);
     maintain_key_table(entry);
     reset_confirmations(menu_engine().current);
-    if (menu_step(now) < 0) {
+    if (menu_step(current_time(), run_menu_tick) < 0) {
         start_quit_countdown();
     }
     present();

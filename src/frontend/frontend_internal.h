@@ -4,6 +4,7 @@
 // frames. One record for the whole run; entering the menus resets what belongs to one visit.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -52,7 +53,6 @@ struct FrontendState {
     bool entered = false;
     int32_t language = 0;        // the screen tables in use
     std::vector<int32_t> car_list;
-    MenuTimeBase time;
     MenuResult result = kMenuStay;
     double quit_countdown = 0.0;   // ticks, 0 = not running
     double start_countdown = 0.0;
@@ -113,5 +113,8 @@ bool intro_draw(uint8_t* frame);
 void frontend_screen_tick();
 bool frontend_credits_showing();
 void draw_text_aligned(const char* text, int32_t menu_font_index, int32_t x, int32_t y, int32_t alignment);
+// A best time as minutes, seconds and hundredths ("%.2d:%.2d:%.2d"), each cut rather than
+// rounded; at most 99:59:99.
+void format_best_time(double seconds, char* out, size_t size);
 
 }  // namespace zv

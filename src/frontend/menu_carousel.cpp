@@ -95,17 +95,19 @@ int32_t menu_carousel_key(int32_t direction) {
     return s.choice;
 }
 
-void menu_carousel_tick() {
+void menu_carousel_tick(double weight) {
     CarouselState& s = g_carousel.state;
-    if (s.counter == 0) {
+    if (s.counter == 0.0) {
         return;
     }
-    s.counter += kCarouselStep;
-    if (s.counter >= kCarouselPlateSwitchFirst && s.counter <= kCarouselPlateSwitchLast) {
+    s.counter += kCarouselStep * weight;
+    // A whole tick always lands in the window (160 ... 186); a frame's partial ticks may step
+    // over it, and the plate then changes at the first tick past its start.
+    if (s.counter >= kCarouselPlateSwitchFirst) {
         s.plate_choice = s.choice;
     }
     if (s.counter > kCarouselSlideEnd) {
-        s.counter = 0;
+        s.counter = 0.0;
         s.plate_choice = s.choice;  // a slide always ends on the chosen car's plate
     }
 }
@@ -125,8 +127,8 @@ int32_t menu_carousel_layout(std::array<CarouselCar, 4>& out) {
     }
     // Slot p of the final layout holds the car -p places along the list: the next car stands to
     // the left, so a key moves the cars in its own direction and brings its car to the centre.
-    const double s = st.counter == 0 ? 1.0 : std::sin(st.counter * std::numbers::pi / 800.0);
-    const double lag = st.counter == 0 ? 0.0 : st.direction * (1.0 - s);
+    const double s = st.counter == 0.0 ? 1.0 : std::sin(st.counter * std::numbers::pi / 800.0);
+    const double lag = st.counter == 0.0 ? 0.0 : st.direction * (1.0 - s);
     int32_t n = 0;
     for (int32_t p : {-2, 2, -1, 1, 0}) {
         const double pos = p - lag;
@@ -147,8 +149,8 @@ int32_t menu_carousel_layout(std::array<CarouselCar, 4>& out) {
 }
 
 double menu_carousel_plate_scale() {
-    const int32_t counter = g_carousel.state.counter;
-    if (counter == 0) {
+    const double counter = g_carousel.state.counter;
+    if (counter == 0.0) {
         return 1.0;
     }
     return std::min(1.0, std::fabs(1.0 - counter * kCarouselPlateShrink));

@@ -8,14 +8,13 @@ namespace zv {
 
 // The car choice screens: three turning cars (four while they slide), the chosen car's name
 // plate, the stage banner and, with two players on one screen, the caption. The menu code calls
-// enter when the screen opens, key for Left/Right, tick once per whole 1/36 s tick, turn with the
-// frame's elapsed ticks, and draw into the 320 x 200 menu frame.
+// enter when the screen opens, key for Left/Right, tick once per 1/36 s tick with its weight, turn
+// once per frame with the frame's elapsed ticks, and draw into the 320 x 200 menu frame.
 
-inline constexpr int32_t kCarouselStep = 27;        // counter per tick while sliding
+inline constexpr double kCarouselStep = 27.0;       // counter per whole tick while sliding
 inline constexpr int32_t kCarouselSlideEnd = 400;   // the slide ends once the counter passes it
 inline constexpr int32_t kCarouselLockUnits = 400;  // input lock the menu sets for a slide
 inline constexpr int32_t kCarouselPlateSwitchFirst = 160;
-inline constexpr int32_t kCarouselPlateSwitchLast = 186;
 inline constexpr double kCarouselPlateShrink = 0.00625;
 inline constexpr double kCarouselTurnPerTick = 27.777777777777775 * 1.0588235294117647;
 
@@ -34,11 +33,10 @@ inline constexpr int32_t kCarouselCaptionFont = 6;  // menu font: mini
 struct CarouselState {
     std::vector<int32_t> cars;  // car ids of the car list
     int32_t choice = 0;         // index into cars
-    int32_t counter = 0;        // 0 at rest, else 1 ... 400
+    double counter = 0.0;       // 0 at rest, else 1 ... 400
     int32_t direction = 0;      // +1 Right, -1 Left
     int32_t plate_choice = 0;   // index into cars of the plate on show
     int32_t angle = 0;          // turn of every car, tenths of a degree
-    double turn_rest = 0.0;     // ticks not yet turned into angle
 };
 
 // One car as drawn this frame.
@@ -58,10 +56,11 @@ void menu_carousel_enter(const std::vector<int32_t>& cars, int32_t choice);
 // Left (-1) or Right (+1): the choice moves one car, wrapping around the list, and the slide
 // starts in the key's direction. Answers the new choice for the item's value.
 int32_t menu_carousel_key(int32_t direction);
-// One whole tick: the slide counter advances; the plate changes to the new car inside the
-// switch window; past the end the cars are at rest again.
-void menu_carousel_tick();
-// Turns the cars by the frame's elapsed ticks.
+// One tick of the given weight (the last tick of a frame may be partial): the slide counter
+// advances by 27 x weight; the plate changes to the new car once the counter reaches the switch
+// window; past the end the cars are at rest again.
+void menu_carousel_tick(double weight);
+// Turns the cars once per frame by trunc(elapsed ticks x 29.41...) tenths of a degree.
 void menu_carousel_turn(double elapsed_ticks);
 // Banner, cars, plate and, for player 1 or 2 (0: none), the caption.
 void menu_carousel_draw(uint8_t* frame, int32_t caption_player);

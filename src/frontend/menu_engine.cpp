@@ -459,9 +459,12 @@ void menu_refresh_all() {
     }
 }
 
-int32_t menu_step(int32_t now_ms) {
+int32_t menu_step(int32_t now_ms, MenuTickHook before_tick) {
     const MenuTicks ticks = menu_time_base_ticks(g_engine.time, now_ms);
     for (int32_t i = 0; i < ticks.count; ++i) {
+        if (before_tick != nullptr) {
+            before_tick(ticks, i);
+        }
         menu_engine_step(ticks.weight(i));
     }
     if (g_engine.current != nullptr && g_engine.current->tick != nullptr) {

@@ -61,9 +61,12 @@ void menu_navigate(int32_t direction);
 void menu_item_refresh(int32_t index, int32_t layer, bool highlighted);
 // Both layers of every item, the cursor item highlighted.
 void menu_refresh_all();
-// Time base, an engine step per tick, then the current screen's tick callback. -1 once after a
-// back action reached the root, else 1.
-int32_t menu_step(int32_t now_ms);
+// Called before each engine step with the pass's ticks and the index of the tick about to run, so
+// that timers started by a key run on exactly the ticks after it, as the input lock does.
+using MenuTickHook = void (*)(const MenuTicks& ticks, int32_t index);
+// Time base, an engine step per tick (each after the hook, when one is given), then the current
+// screen's tick callback. -1 once after a back action reached the root, else 1.
+int32_t menu_step(int32_t now_ms, MenuTickHook before_tick = nullptr);
 
 // A key event for the next engine step (one flag per scan code).
 void menu_post_key(int32_t scan_code);

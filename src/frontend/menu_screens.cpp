@@ -80,15 +80,6 @@ void draw_lines(int32_t first_message, int32_t count) {
     }
 }
 
-void format_time(double seconds, char* out, size_t size) {
-    int64_t hundredths = 0;
-    if (seconds > 0.0) {
-        hundredths = static_cast<int64_t>(std::min(seconds, 5999.99) * 100.0 + 0.5);
-    }
-    std::snprintf(out, size, "%.2d:%.2d:%.2d", static_cast<int>(hundredths / 6000), static_cast<int>(hundredths / 100 % 60),
-                  static_cast<int>(hundredths % 100));
-}
-
 void draw_best_times(uint8_t* frame, const uint8_t* table) {
     const SettingsBlock& s = frontend_state().settings;
     const int32_t track = std::clamp(s.best_track, 0, kTrackCount - 1);
@@ -107,7 +98,7 @@ void draw_best_times(uint8_t* frame, const uint8_t* table) {
         std::memcpy(tag, times.tags[static_cast<size_t>(i)].data(), 4);
         draw_text_aligned(tag, kFontValueHighlighted, 116, y, 0);
         char time[16];
-        format_time(times.times[static_cast<size_t>(i)], time, sizeof time);
+        format_best_time(times.times[static_cast<size_t>(i)], time, sizeof time);
         draw_text_aligned(time, kFontValueNormal, 176, y, 0);
     }
 }
@@ -163,6 +154,17 @@ void draw_content(uint8_t* frame, int32_t entry, const MenuScreen& s, bool opene
 }
 
 }  // namespace
+
+void format_best_time(double seconds, char* out, size_t size) {
+    int64_t hundredths = 0;
+    if (seconds > 0.0) {
+        // Cut, not rounded. The allowance, far below a hundredth, only keeps a time such as
+        // 1.15 s, held in binary a hair below itself, at its own hundredths.
+        hundredths = static_cast<int64_t>(std::min(seconds, 5999.99) * 100.0 + 1e-6);
+    }
+    std::snprintf(out, size, "%.2d:%.2d:%.2d", static_cast<int>(hundredths / 6000), static_cast<int>(hundredths / 100 % 60),
+                  static_cast<int>(hundredths % 100));
+}
 
 void draw_text_aligned(const char* text, int32_t menu_font_index, int32_t x, int32_t y, int32_t alignment) {
     const int32_t font = menu_font(menu_font_index);

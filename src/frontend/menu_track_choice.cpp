@@ -62,20 +62,21 @@ void menu_track_choice_cursor(int32_t cursor) {
     }
 }
 
-void menu_track_choice_tick() {
+void menu_track_choice_tick(double weight) {
     TrackChoiceState& s = g_track.state;
-    if (s.counter == 0) {
+    if (s.counter == 0.0) {
         return;
     }
-    s.counter += kTrackZoomStep;
-    // The normal zoom meets its window (200 ... 226) once; a move made after it swaps the
-    // picture at the next tick and lets it finish growing.
+    s.counter += kTrackZoomStep * weight;
+    // The picture changes at the first tick at or past 200 (partial ticks may step over the
+    // window 200 ... 226); a move made after it swaps the picture at the next tick and lets it
+    // finish growing.
     if (s.change_marked && s.counter >= kTrackZoomSwitchFirst) {
         s.shown = s.highlighted;
         s.change_marked = false;
     }
     if (s.counter > kTrackZoomEnd) {
-        s.counter = 0;
+        s.counter = 0.0;
         s.shown = s.highlighted;
         s.change_marked = false;
     }

@@ -10,12 +10,16 @@
 #include "audio/music_cd.h"
 #include "display/display.h"
 #include "engine/band_table.h"
+#include "engine/draw2d.h"
+#include "frontend/frontend.h"
 #include "frontend/menu_fonts.h"
+#include "frontend/settings.h"
 #include "frontend/menu_panels.h"
 #include "engine/system_graphics.h"
 #include "engine/frame_buffer.h"
 #include "platform/data_file.h"
 #include "platform/fatal.h"
+#include "platform/game_error.h"
 #include "platform/hidden_features.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -27,11 +31,12 @@ namespace {
 
 constexpr const char* kDataSetProbe = "LEVELS\\JAPAN\\JAPAN.COL";
 constexpr double kVersion = 6.56;
+// The drawing target start-up leaves for whatever draws first: the 320 x 200 picture.
+constexpr int32_t kStartWidth = 320;
+constexpr int32_t kStartHeight = 200;
 
 struct FirstInitState {
     int32_t main_pool = -1;
-    const char* error_text = nullptr;
-    bool error = false;
 };
 
 FirstInitState g_init;
@@ -73,7 +78,7 @@ void load_system_graphics() {
 void load_menu_fonts() {
     const int32_t failed = menu_fonts_load();
     if (failed >= 0) {
-        g_init.error = true;
+        game_error_set(nullptr);
         fatal_exit(-1, "Could not get a font handle (%d).\n", failed);
     }
 }
@@ -91,7 +96,7 @@ void build_band() {
 
 void game_first_init() {
     game_flow_reset();
-    g_init.error_text = nullptr;
+    game_error_clear();
 
     check_data_set();
 
@@ -105,14 +110,15 @@ void game_first_init() {
     }
 
     if (!set_mode(1) || !set_mode(0)) {
-        g_init.error_text = "Cannot set graphics mode.\n";
-        std::fputs(g_init.error_text, stderr);
+        game_error_set(kCannotSetGraphicsModeText);
+        std::fputs(kCannotSetGraphicsModeText, stderr);
         std::exit(1);
     }
 
     uint8_t black[768];
     std::memset(black, 0, sizeof black);
     display_set_palette(black);
+    draw_set_destination(game_frame(), kStartWidth, kStartWidth, kStartHeight, 8);
 
     log_open();
     log_set_to_file(true);
@@ -123,10 +129,15 @@ void game_first_init() {
     system_sprites_cut();
     menu_panels_load();
     build_band();
+    // The menus read the settings file later; until then the record holds its initial values.
+    if (!set_mode(frontend_settings().resolution)) {
+        game_error_set(kCannotUseGraphicsModeText);
+    }
     hidden_features_clear();
     joystick_init();
     cd_open();
     cd_set_volume(255);
+    display_set_palette(system_palette());
     cd_read_table_of_contents();
     game_flow_request_frontend();
 }

@@ -66,7 +66,7 @@ TEST_F(Carousel, KeysWrapAroundTheListAndBringTheirCarToTheCentre) {
 
     EXPECT_EQ(menu_carousel_key(-1), 6);
     while (menu_carousel_state().counter != 0) {
-        menu_carousel_tick();
+        menu_carousel_tick(1.0);
     }
     rest = layout();
     EXPECT_EQ(rest.back().car, 8);
@@ -88,11 +88,11 @@ TEST_F(Carousel, ASlideLastsFifteenTicksAndSwitchesThePlateInItsWindow) {
     EXPECT_EQ(cars.size(), 4u);
     int32_t old_x = 159;
     int32_t new_x = 240;
-    std::vector<int32_t> counters;
+    std::vector<double> counters;
     std::vector<int32_t> plates;
     for (int tick = 1; menu_carousel_state().counter != 0; ++tick) {
         ASSERT_LE(tick, 15);
-        menu_carousel_tick();
+        menu_carousel_tick(1.0);
         counters.push_back(menu_carousel_state().counter);
         plates.push_back(menu_carousel_state().plate_choice);
         if (menu_carousel_state().counter == 0) {
@@ -110,7 +110,7 @@ TEST_F(Carousel, ASlideLastsFifteenTicksAndSwitchesThePlateInItsWindow) {
         old_x = old_car->x;
         new_x = new_car->x;
     }
-    EXPECT_EQ(counters, (std::vector<int32_t>{28, 55, 82, 109, 136, 163, 190, 217, 244, 271, 298, 325, 352, 379, 0}));
+    EXPECT_EQ(counters, (std::vector<double>{28, 55, 82, 109, 136, 163, 190, 217, 244, 271, 298, 325, 352, 379, 0}));
     // The plate shows car 4 (index 3) until the counter meets 160..186 at 163, then car 3.
     EXPECT_EQ(plates, (std::vector<int32_t>{3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}));
     EXPECT_EQ(layout().size(), 3u);
@@ -123,7 +123,7 @@ TEST_F(Carousel, ThePlateShrinksToNothingAndGrowsBackByThreeHundredTwenty) {
     menu_carousel_key(1);
     std::vector<double> scales;
     while (menu_carousel_state().counter != 0) {
-        menu_carousel_tick();
+        menu_carousel_tick(1.0);
         scales.push_back(menu_carousel_plate_scale());
     }
     EXPECT_NEAR(scales[0], 1.0 - 28 * 0.00625, 1e-12);
@@ -181,7 +181,7 @@ TEST_F(Carousel, EachCarIsCapturedAtItsPlaceInTheFrame) {
     menu_carousel_enter(kSevenCars, 0);
     menu_carousel_key(1);
     for (int i = 0; i < 3; ++i) {
-        menu_carousel_tick();
+        menu_carousel_tick(1.0);
     }
     scene_capture_close();
     std::vector<uint8_t> frame(320 * 200, 0);

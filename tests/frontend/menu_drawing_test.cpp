@@ -6,6 +6,7 @@
 
 #include "engine/band_table.h"
 #include "engine/draw2d.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/menu_iris.h"
 #include "frontend/menu_joystick.h"
 #include "frontend/menu_keys.h"
@@ -97,6 +98,23 @@ TEST_F(MenuPanelsTest, AMissingOrDamagedFileLeavesTheBandsUndrawn) {
         std::vector<uint8_t> frame(kWidth * kHeight, 7);
         menu_panel_draw(frame.data(), {10, 20, 2, -12, 0}, 0);
         EXPECT_EQ(frame[38 * kWidth + 15], 7);
+    }
+}
+
+// Each part is cut, never rounded up into the next hundredth, second or minute.
+TEST(BestTimes, ShowMinutesSecondsAndHundredthsCut) {
+    struct Case {
+        double seconds;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {48.127, "00:48:12"}, {59.996, "00:59:99"}, {119.999, "01:59:99"}, {145.0, "02:25:00"},
+        {1.15, "00:01:15"},   {0.0, "00:00:00"},    {-3.0, "00:00:00"},   {1.0e9, "99:59:99"},
+    };
+    for (const Case& c : cases) {
+        char text[16];
+        format_best_time(c.seconds, text, sizeof text);
+        EXPECT_STREQ(text, c.shown) << c.seconds;
     }
 }
 

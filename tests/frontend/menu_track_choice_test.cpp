@@ -27,15 +27,15 @@ TEST_F(TrackChoice, AMoveShrinksSwapsAndGrowsThePicture) {
     menu_track_choice_enter(0);
     menu_track_choice_cursor(3);
     EXPECT_EQ(menu_track_choice_state().counter, 1);
-    std::vector<int32_t> counters;
+    std::vector<double> counters;
     std::vector<int32_t> shown;
     while (menu_track_choice_state().counter != 0) {
         ASSERT_LT(counters.size(), 20u);
-        menu_track_choice_tick();
+        menu_track_choice_tick(1.0);
         counters.push_back(menu_track_choice_state().counter);
         shown.push_back(menu_track_choice_state().shown);
     }
-    EXPECT_EQ(counters, (std::vector<int32_t>{28, 55, 82, 109, 136, 163, 190, 217, 244, 271, 298, 325, 352, 379, 0}));
+    EXPECT_EQ(counters, (std::vector<double>{28, 55, 82, 109, 136, 163, 190, 217, 244, 271, 298, 325, 352, 379, 0}));
     // The picture changes at 217, the one tick inside 200 ... 226.
     EXPECT_EQ(shown, (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 0, 3, 3, 3, 3, 3, 3, 3, 3}));
     EXPECT_DOUBLE_EQ(menu_track_choice_scale(), 1.0);
@@ -46,7 +46,7 @@ TEST_F(TrackChoice, MovesDuringTheZoom) {
     menu_track_choice_enter(0);
     menu_track_choice_cursor(1);
     for (int i = 0; i < 4; ++i) {
-        menu_track_choice_tick();
+        menu_track_choice_tick(1.0);
     }
     menu_track_choice_cursor(2);
     EXPECT_EQ(menu_track_choice_state().counter, 1);
@@ -54,13 +54,13 @@ TEST_F(TrackChoice, MovesDuringTheZoom) {
 
     // Past it, the move keeps the zoom going and only swaps the picture for the new track.
     for (int i = 0; i < 9; ++i) {
-        menu_track_choice_tick();
+        menu_track_choice_tick(1.0);
     }
     EXPECT_EQ(menu_track_choice_state().counter, 244);
     EXPECT_EQ(menu_track_choice_state().shown, 2);
     menu_track_choice_cursor(6);
     EXPECT_EQ(menu_track_choice_state().counter, 244);
-    menu_track_choice_tick();
+    menu_track_choice_tick(1.0);
     EXPECT_EQ(menu_track_choice_state().counter, 271);
     EXPECT_EQ(menu_track_choice_state().shown, 6);
 }
@@ -75,7 +75,7 @@ TEST_F(TrackChoice, DrawsTheTrackTileScaledAboutItsCentre) {
 
     menu_track_choice_cursor(0);  // MOOSEJAW FALLS: tile 1
     for (int i = 0; i < 3; ++i) {
-        menu_track_choice_tick();  // 82: scale 0.59
+        menu_track_choice_tick(1.0);  // 82: scale 0.59
     }
     std::fill(frame.begin(), frame.end(), 0);
     menu_track_choice_draw(frame.data());
