@@ -135,6 +135,16 @@ TEST_F(Menus, AnOptionChangedInTheMenusIsSavedOnQuit) {
     EXPECT_LT(run.frames.back().tick, 200) << "the quit countdown is short";
 }
 
+// Alt+Return toggles full screen; its Return must not also answer the quit question on OUI.
+TEST_F(Menus, AltReturnDoesNotAnswerTheQuitQuestion) {
+    const test::ScenarioRun run = session_.run(test::generated_data_dir(), scenario("alt_return_on_quit.scn"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_FALSE(run.frames.empty());
+    EXPECT_GE(run.frames.back().tick, 160) << "the game quit before the plain Return";
+    const std::string log = test::read_file_bytes(run.work_dir / "Default.fil");
+    EXPECT_NE(log.find("has been shutdown normaly"), std::string::npos) << "the plain Return on OUI quits";
+}
+
 // Starting a race commits the menu's choices to the settings file that loading stage 1 reads,
 // and leaves the menus without quitting.
 TEST_F(Menus, ASingleRaceIsSetUpForLoading) {
