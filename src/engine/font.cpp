@@ -22,6 +22,7 @@ struct FontState {
 };
 
 FontState g_fonts;
+TextBoxObserver g_box_observer = nullptr;
 
 int32_t read_i32(const uint8_t* p) { return static_cast<int32_t>(read_le32(p)); }
 int16_t read_i16(const uint8_t* p) { return static_cast<int16_t>(read_le16(p)); }
@@ -141,6 +142,8 @@ int32_t text_measure(const char* text, int32_t font) {
     return total;
 }
 
+void text_set_box_observer(TextBoxObserver observer) { g_box_observer = observer; }
+
 void text_draw(const char* text, int32_t font, int32_t x, int32_t y) {
     if (font < 0 || font >= kFontSlots) {
         return;
@@ -153,6 +156,9 @@ void text_draw(const char* text, int32_t font, int32_t x, int32_t y) {
         x -= text_measure(text, font) / 2;
     } else if (f.alignment == 2) {
         x -= text_measure(text, font);
+    }
+    if (g_box_observer != nullptr) {
+        g_box_observer(text, TextBox{x, y, x + text_measure(text, font), y + f.height});
     }
     for (const char* p = text; *p != '\0'; ++p) {
         const auto code = static_cast<uint8_t>(*p);

@@ -35,6 +35,14 @@ int32_t font_load(const char* path, int32_t flags);
 // Parses a font file already in memory (font_load reads the file and calls this).
 int32_t font_load_from_memory(const uint8_t* data, int32_t size);
 void text_draw(const char* text, int32_t font, int32_t x, int32_t y);
+
+// The frame area one text_draw covers: columns left..right-1, rows top..bottom-1 (the glyph box).
+struct TextBox {
+    int32_t left, top, right, bottom;
+};
+// Told the box of every text drawn (tests check that texts stay inside the frame); nullptr: none.
+using TextBoxObserver = void (*)(const char* text, const TextBox& box);
+void text_set_box_observer(TextBoxObserver observer);
 int32_t text_measure(const char* text, int32_t font);
 int font_unload(int32_t font);
 void font_exit();

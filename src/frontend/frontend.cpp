@@ -403,14 +403,14 @@ bool frontend_enter() {
         display_set_palette(g_front.palette.data());
     }
     if (g_front.intro_pending) {
-        set_text_language(kLanguageFrench);
+        set_text_language(game_language());
     }
     draw_message_page(message_text(kMsgLoading), 94, nullptr, 0);
 
     settings_load(g_front.settings);
     g_front.settings_loaded = true;
     if (g_front.intro_pending) {
-        g_front.settings.language = kLanguageFrench;
+        g_front.settings.language = game_language();
     }
     menu_pictures_load();
     frontend_build_menus();

@@ -54,7 +54,7 @@ void check_hidden_words() {
 
 void title_enter() {
     FrontendState& f = frontend_state();
-    frontend_switch_language(kLanguageFrench);
+    frontend_switch_language(game_language());
     frontend_rebuild_car_list();
     if (f.intro_pending) {
         intro_start();

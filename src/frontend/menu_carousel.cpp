@@ -45,7 +45,7 @@ void draw_caption(int32_t player) {
     const int32_t alignment = slot->alignment;
     slot->alignment = 1;
     text_draw(message_text(player == 1 ? kMsgSelectCarPlayer1 : kMsgSelectCarPlayer2), font, kFrameWidth / 2,
-              kCarouselCaptionY);
+              menu_carousel_caption_y());
     slot->alignment = alignment;
 }
 
@@ -182,6 +182,13 @@ void menu_carousel_draw(uint8_t* frame, int32_t caption_player) {
         }
     }
     draw_caption(caption_player);
+}
+
+int32_t menu_carousel_caption_y() {
+    const Font* slot = font_slot(menu_font(kCarouselCaptionFont));
+    const int32_t height = slot != nullptr && slot->loaded != 0 ? slot->height : 0;
+    // Our mini font is taller than the 8 rows below y 192: the caption rises to end on the last row.
+    return std::min(kCarouselCaptionY, kFrameHeight - height);
 }
 
 const CarouselState& menu_carousel_state() { return g_carousel.state; }

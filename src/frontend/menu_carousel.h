@@ -64,6 +64,8 @@ void menu_carousel_tick(double weight);
 void menu_carousel_turn(double elapsed_ticks);
 // Banner, cars, plate and, for player 1 or 2 (0: none), the caption.
 void menu_carousel_draw(uint8_t* frame, int32_t caption_player);
+// The top row of the split-screen caption: y 192, or higher when the font would run off the frame.
+int32_t menu_carousel_caption_y();
 
 const CarouselState& menu_carousel_state();
 // The cars of this frame, farthest from the centre first; answers how many (3 at rest, 4 sliding).

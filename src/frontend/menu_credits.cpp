@@ -1,13 +1,22 @@
 #include "frontend/menu_credits.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/draw2d.h"
+#include "engine/font.h"
 #include "frontend/frontend_internal.h"
+#include "frontend/menu_fonts.h"
+#include "frontend/menu_panels.h"
 #include "frontend/menu_pictures.h"
 #include "frontend/texts.h"
 
 namespace zv {
+namespace {
+
+constexpr int32_t kCreditsKeyFont = 6;  // menu font: mini
+
+}  // namespace
 
 const std::array<const char*, kCreditsNameCount> kCreditsNames = {
     "MAREN OSTVIK",     "TOBIAS LINDQVARN", "ELODIE FARRAND",  "KASPER HOLMGAARD", "INGRID SALVESEN",
@@ -62,7 +71,10 @@ void draw_credits_page(int32_t page) {
             }
         }
     }
-    draw_text_aligned(message_text(kMsgPressAnyKey), 6, 160, 191, 1);
+    // Our mini font is taller than the 8 rows below y 191: the line rises to end on the last row.
+    const Font* mini = font_slot(menu_font(kCreditsKeyFont));
+    const int32_t height = mini != nullptr && mini->loaded != 0 ? mini->height : 0;
+    draw_text_aligned(message_text(kMsgPressAnyKey), kCreditsKeyFont, 160, std::min(191, kMenuFrameHeight - height), 1);
 }
 
 }  // namespace zv

@@ -177,12 +177,19 @@ void menu_panel_draw(uint8_t* frame, const MenuPanel& panel, int32_t phase) {
     }
 }
 
-void menu_placements_draw(uint8_t* frame, int32_t now_ms) {
+void menu_placements_draw(uint8_t* frame, int32_t now_ms, MenuRows covered) {
     const int32_t crawl = (now_ms / 120) % kMenuPanelPhases;
+    // A message over the list (a refused key) would otherwise be drawn across item texts.
+    auto hidden = [&](const MenuPlacement& p) {
+        const Font* slot = font_slot(menu_font(p.font));
+        const int32_t top = kMenuOriginY + p.y;
+        const int32_t bottom = top + (slot != nullptr ? slot->height : 0) - 1;
+        return covered.bottom >= covered.top && top <= covered.bottom && bottom >= covered.top;
+    };
     for (const auto& item : g_panels.placements) {
         for (int32_t layer = 0; layer < 2; ++layer) {
             const MenuPlacement& p = item[static_cast<size_t>(layer)];
-            if (p.used && (p.text[0] != '\0' || p.panel_text[0] != '\0')) {
+            if (p.used && (p.text[0] != '\0' || p.panel_text[0] != '\0') && !hidden(p)) {
                 menu_panel_draw(frame, menu_panel_of(p, layer), p.highlighted ? crawl : 0);
             }
         }
@@ -190,7 +197,7 @@ void menu_placements_draw(uint8_t* frame, int32_t now_ms) {
     for (const auto& item : g_panels.placements) {
         for (const MenuPlacement& p : item) {
             const int32_t font = menu_font(p.font);
-            if (p.used && p.text[0] != '\0' && font >= 0) {
+            if (p.used && p.text[0] != '\0' && font >= 0 && !hidden(p)) {
                 Font* slot = font_slot(font);
                 const int32_t alignment = slot->alignment;
                 slot->alignment = 0;

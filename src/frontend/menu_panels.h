@@ -56,9 +56,15 @@ const MenuPlacement& menu_placement(int32_t item, int32_t layer);
 // The band of a placement (its text measured in its font).
 MenuPanel menu_panel_of(const MenuPlacement& placement, int32_t layer);
 
+// Frame rows a message covers; placements whose text reaches into them are left out meanwhile.
+struct MenuRows {
+    int32_t top = 0;
+    int32_t bottom = -1;  // inclusive; below top: none
+};
+
 // Draws every band, then every text, into the 320 x 200 frame through the current blend table.
 // Highlighted bands crawl with the time in ms.
-void menu_placements_draw(uint8_t* frame, int32_t now_ms);
+void menu_placements_draw(uint8_t* frame, int32_t now_ms, MenuRows covered = {});
 // One band of the file's pictures.
 void menu_panel_draw(uint8_t* frame, const MenuPanel& panel, int32_t phase);
 

@@ -137,6 +137,10 @@ void draw_content(uint8_t* frame, int32_t entry, const MenuScreen& s, bool opene
             menu_carousel_enter(f.car_list, choice);
         }
         const MenuCommit menu = frontend_menu_commit();
+        if (menu.split_screen) {
+            // White letters on the road's light asphalt and dashes need a dark ground.
+            shade(frame, f.shade, {0, kMenuFrameWidth - 1, menu_carousel_caption_y() - 1, kMenuFrameHeight - 1});
+        }
         menu_carousel_draw(frame, menu.split_screen ? player + 1 : 0);
         break;
     }
@@ -221,9 +225,11 @@ void frontend_screen_tick() {
         draw_credits_page(credits_page_of(f.idle));
     } else if (s != nullptr) {
         draw_content(frame, entry, *s, opened);
-        menu_placements_draw(frame, current_time());
-        if (f.key_assigned > 0.0 && (entry == kListKeysPlayer1 || entry == kListKeysPlayer2)) {
-            shade(frame, f.shade, {0, kMenuFrameWidth - 1, 86, 108});
+        const bool refused = f.key_assigned > 0.0 && (entry == kListKeysPlayer1 || entry == kListKeysPlayer2);
+        constexpr MenuRows kRefusalRows{86, 108};
+        menu_placements_draw(frame, current_time(), refused ? kRefusalRows : MenuRows{});
+        if (refused) {
+            shade(frame, f.shade, {0, kMenuFrameWidth - 1, kRefusalRows.top, kRefusalRows.bottom});
             draw_text_aligned(message_text(kMsgKeyAlreadyAssigned), kFontLabelHighlighted, 160, 90, 1);
         }
     }

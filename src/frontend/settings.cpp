@@ -6,6 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "frontend/texts.h"
 #include "platform/data_file.h"
 #include "platform/key_codes.h"
 #include "platform/engine_file.h"
@@ -494,7 +495,7 @@ RaceSetup race_setup_from_settings(const SettingsBlock& b, int32_t track_music_n
     });
     setup.sfx_volume = b.sfx_volume * 10;
     setup.music_volume = b.cd_music * 10;
-    setup.language = 5;
+    setup.language = game_language();
     return setup;
 }
 

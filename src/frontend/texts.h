@@ -32,6 +32,12 @@ inline constexpr int kDefaultLanguage = kLanguageFrench;
 // A language index outside 0..5 (a damaged settings file) reads as the default language.
 int checked_language(int language);
 
+// The language the configuration key `langue` names ("en", "de", "it", "es", "sv", "fr"), or -1
+// when the key is absent or names none of them.
+int configured_language();
+// The language the title switches to and a race is set up in: the configured one, else French.
+int game_language();
+
 // The language in use for the lookups without an explicit language. Starts as the default.
 void set_text_language(int language);
 int text_language();

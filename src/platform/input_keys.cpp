@@ -91,6 +91,10 @@ struct KeyState {
     int32_t repeat_interval = 0;
     int32_t last_update = 0;
     KeyCallback callback = nullptr;
+    // Alt keys held, from the events themselves: kept across input_init, since the full-screen
+    // toggle re-initialises input while the player still holds Alt.
+    bool left_alt = false;
+    bool right_alt = false;
 
     // Each character is written at pos and pos + 32, so the 64 bytes always hold the last 32
     // characters in order somewhere; the trailing zero makes the ring a C string.
@@ -123,6 +127,15 @@ void clear_tables() {
 
 void apply_event(const KeyEvent& ev) {
     if (!valid_key(ev.key)) {
+        return;
+    }
+    if (ev.key == kKeyLeftAlt) {
+        g_keys.left_alt = ev.down != 0;
+    } else if (ev.key == kKeyRightAlt) {
+        g_keys.right_alt = ev.down != 0;
+    }
+    // Alt+Return toggles full screen; its Return is no key for the menus or the race.
+    if (ev.key == kKeyReturn && ev.down != 0 && (g_keys.left_alt || g_keys.right_alt)) {
         return;
     }
     const auto k = static_cast<size_t>(ev.key);

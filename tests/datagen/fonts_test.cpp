@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datagen/generators.h"
@@ -148,6 +151,53 @@ TEST(Fonts, GlyphsFitTheLayouts) {
         EXPECT_LE(font.height, r.max_height) << r.path;
         EXPECT_LE(static_cast<int>(std::string(r.text).size()) * (font.cell_width + 1), r.max_width) << r.path;
         EXPECT_GE(font.glyph('0').width, font.cell_width) << r.path << ": digits fill their cells";
+    }
+}
+
+// The highlighted entry of a menu list must stand out at a glance: its letters change colour,
+// not only brightness (bright red among dark red was hard to find in a seven-item list).
+TEST(Fonts, HighlightedMenuEntriesChangeColour) {
+    const Bytes palette = pal::menu_palette();
+    struct Hsv {
+        double hue, saturation;
+    };
+    // Hue (degrees) and saturation of the mean colour of the letters' ink.
+    auto ink_colour = [&](const std::string& path) {
+        const test::LftFont font = load(path);
+        double sum[3] = {};
+        int n = 0;
+        for (unsigned char c : std::string("MENU")) {
+            for (uint8_t p : font.glyph(c).pixels) {
+                if (p != pal::kSeeThrough && p != pal::kFontOutline) {
+                    for (int i = 0; i < 3; ++i) {
+                        sum[i] += palette[p * 3u + i];
+                    }
+                    ++n;
+                }
+            }
+        }
+        const double r = sum[0] / n, g = sum[1] / n, b = sum[2] / n;
+        const double hi = std::max({r, g, b}), lo = std::min({r, g, b});
+        double hue = 0.0;
+        if (hi > lo) {
+            hue = hi == r ? 60.0 * (g - b) / (hi - lo) : hi == g ? 120.0 + 60.0 * (b - r) / (hi - lo)
+                                                                  : 240.0 + 60.0 * (r - g) / (hi - lo);
+        }
+        return Hsv{hue < 0.0 ? hue + 360.0 : hue, hi > 0.0 ? (hi - lo) / hi : 0.0};
+    };
+    const std::pair<const char*, const char*> pairs[] = {
+        {"quorvath/data/red_dark.lft", "quorvath/data/red_lite.lft"},
+        {"quorvath/data/bluedark.lft", "quorvath/data/bluelite.lft"},
+    };
+    for (const auto& [normal_path, highlighted_path] : pairs) {
+        const Hsv normal = ink_colour(normal_path);
+        const Hsv highlighted = ink_colour(highlighted_path);
+        const double hue_apart = std::min(std::fabs(normal.hue - highlighted.hue), 360.0 - std::fabs(normal.hue - highlighted.hue));
+        const bool other_hue = hue_apart >= 30.0 && highlighted.saturation >= 0.3;
+        const bool colour_against_grey = std::fabs(normal.saturation - highlighted.saturation) >= 0.6;
+        EXPECT_TRUE(other_hue || colour_against_grey)
+            << highlighted_path << ": hue " << highlighted.hue << " saturation " << highlighted.saturation << " against "
+            << normal.hue << ", " << normal.saturation;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "frontend/texts.h"
 #include "platform/hidden_features.h"
 #include "platform/input.h"
+#include "platform/config.h"
 #include "platform/log.h"
 #include "support/temp_dir.h"
 
@@ -300,6 +301,43 @@ TEST_F(MenuTreeTest, AKeyOfEitherPlayerIsAlreadyAssigned) {
     press(0x22);  // G, used by nobody
     EXPECT_EQ(settings().keys_1[3], 0x22);
     EXPECT_EQ(std::string(menu_placement(3, kLayerValue).text.data()), "G");
+}
+
+// The configuration's `langue` replaces the title's switch to French: menus, texts and the race
+// setup all follow it; without the key, or with a value it does not know, French stays.
+TEST(MenuLanguage, TheConfiguredLanguageReplacesFrench) {
+    struct Case {
+        const char* ini;
+        int32_t language;
+    };
+    const Case cases[] = {
+        {"langue = en\n", kLanguageEnglish}, {"LANGUE=DE\n", kLanguageGerman}, {"langue=it\n", kLanguageItalian},
+        {"langue=es\n", kLanguageSpanish},   {"langue=sv\n", kLanguageSwedish}, {"langue=fr\n", kLanguageFrench},
+        {"", kLanguageFrench},                {"langue=english\n", kLanguageFrench},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        test::TempDir dir;
+        test::ScopedCwd cwd(dir.path());
+        dir.write(kConfigFileName, c.ini);
+        config_reset();
+        input_reset_for_tests();
+        FrontendState& f = frontend_state();
+        settings_defaults(f.settings);
+        f.settings.language = kLanguageSwedish;  // what an older settings file may hold
+        f.intro_pending = false;
+        frontend_build_menus();
+        menu_engine_start(menu_title_screen(), 0);
+        menu_post_key(kKeyReturn);
+        menu_engine_step(1.0);
+
+        EXPECT_EQ(menu_engine().current, menu_list_screen(c.language, kListMain));
+        EXPECT_EQ(f.settings.language, c.language);
+        EXPECT_EQ(text_language(), c.language);
+        EXPECT_EQ(race_setup_from_settings(f.settings, 1, 8).language, c.language);
+        texts_reset();
+        config_reset();
+    }
 }
 
 }  // namespace

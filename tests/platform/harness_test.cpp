@@ -148,6 +148,7 @@ TEST(HarnessKeys, NamesAreExactAndCaseSensitive) {
     EXPECT_EQ(harness_key_code("0"), 0x0B);
     EXPECT_EQ(harness_key_code("F10"), 0x44);
     EXPECT_EQ(harness_key_code("DOWN"), 0xD0);
+    EXPECT_EQ(harness_key_code("LALT"), 0x38);
     EXPECT_EQ(harness_key_code("escape"), 0);
     EXPECT_EQ(harness_key_code("F11"), 0);
 }

@@ -309,6 +309,50 @@ TEST_F(InputKeys, EventSourceReplacesTheDevicesAndFeedsTheCallback) {
     EXPECT_EQ(key_down(0x01), 1);
 }
 
+// Alt+Return toggles full screen when Return is released; its press must not also reach the
+// menus or the race (on QUITTER it would open the question, on OUI it would quit).
+TEST_F(InputKeys, ReturnPressedWithAnAltKeyHeldIsNoKey) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int32_t, bool>> keys;  // SDL scancode, pressed
+        bool toggle_between = false;                 // input shut down and started again after the first key
+        std::vector<std::pair<int32_t, int32_t>> calls;
+        int32_t return_pressed;
+    };
+    const std::vector<Case> cases = {
+        {"left Alt", {{SDL_SCANCODE_LALT, true}, {SDL_SCANCODE_RETURN, true}, {SDL_SCANCODE_RETURN, false},
+                      {SDL_SCANCODE_LALT, false}},
+         false, {{1, 0x38}, {0, 0x1C}, {0, 0x38}}, 0},
+        {"right Alt", {{SDL_SCANCODE_RALT, true}, {SDL_SCANCODE_RETURN, true}},
+         false, {{1, 0xB8}}, 0},
+        {"Alt still held after the toggle re-initialised input",
+         {{SDL_SCANCODE_LALT, true}, {SDL_SCANCODE_RETURN, true}}, true, {{1, 0x38}}, 0},
+        {"Return after Alt was let go", {{SDL_SCANCODE_LALT, true}, {SDL_SCANCODE_LALT, false},
+                                         {SDL_SCANCODE_RETURN, true}},
+         false, {{1, 0x38}, {0, 0x38}, {1, 0x1C}}, 1},
+        {"keypad Enter with Alt is no toggle and stays a key",
+         {{SDL_SCANCODE_LALT, true}, {SDL_SCANCODE_KP_ENTER, true}}, false, {{1, 0x38}, {1, 0x9C}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        input_reset_for_tests();
+        input_init(kShellDelay, kShellInterval);
+        g_callback_calls.clear();
+        input_set_key_callback(record_callback);
+        for (size_t i = 0; i < c.keys.size(); ++i) {
+            input_key_report(c.keys[i].first, c.keys[i].second, 0);
+            input_update();
+            if (i == 0 && c.toggle_between) {
+                input_shutdown();
+                input_init(kShellDelay, kShellInterval);
+            }
+        }
+        EXPECT_EQ(g_callback_calls, c.calls);
+        EXPECT_EQ(key_pressed(kReturn), c.return_pressed);
+        input_set_key_callback(nullptr);
+    }
+}
+
 TEST_F(InputKeys, ShutdownAndInitForgetQueuedAndHeldKeys) {
     input_key_report(SDL_SCANCODE_W, true, 0);
     input_update();

@@ -65,9 +65,12 @@ int count_colours(const FrameImage& f, int y0, int y1, int first, int last) {
     return n;
 }
 
-// Colour ramps of the menu fonts: red for labels, white for the mini font.
+// Colour ramps of the menu fonts: red for labels, gold for the highlighted label, white for the
+// mini font.
 constexpr int kRedFirst = 0xC8;
 constexpr int kRedLast = 0xCF;
+constexpr int kGoldFirst = 0xF6;
+constexpr int kGoldLast = 0xFC;
 constexpr int kWhiteFirst = 0xE8;
 constexpr int kWhiteLast = 0xEF;
 // The main menu's five label rows.
@@ -102,7 +105,9 @@ TEST_F(Menus, TheIntroPlaysUntilAKeyAndTheMainMenuFollows) {
     const FrameImage menu = frame_at(run, 220);
     ASSERT_EQ(menu.width, 320);
     ASSERT_EQ(menu.height, 200);
-    for (int y : kMainRows) {
+    EXPECT_GT(count_colours(menu, kMainRows[0], kMainRows[0] + 14, kGoldFirst, kGoldLast), 100)
+        << "the highlighted first label";
+    for (int y : {kMainRows[1], kMainRows[2], kMainRows[3], kMainRows[4]}) {
         EXPECT_GT(count_colours(menu, y, y + 14, kRedFirst, kRedLast), 100) << "label row " << y;
     }
     EXPECT_EQ(count_colours(menu, 172, 199, kRedFirst, kRedLast), 0) << "five items, no more";
@@ -133,6 +138,16 @@ TEST_F(Menus, AnOptionChangedInTheMenusIsSavedOnQuit) {
     EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "exactly one shutdown line";
     ASSERT_FALSE(run.frames.empty());
     EXPECT_LT(run.frames.back().tick, 200) << "the quit countdown is short";
+}
+
+// Alt+Return toggles full screen; its Return must not also answer the quit question on OUI.
+TEST_F(Menus, AltReturnDoesNotAnswerTheQuitQuestion) {
+    const test::ScenarioRun run = session_.run(test::generated_data_dir(), scenario("alt_return_on_quit.scn"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_FALSE(run.frames.empty());
+    EXPECT_GE(run.frames.back().tick, 160) << "the game quit before the plain Return";
+    const std::string log = test::read_file_bytes(run.work_dir / "Default.fil");
+    EXPECT_NE(log.find("has been shutdown normaly"), std::string::npos) << "the plain Return on OUI quits";
 }
 
 // Starting a race commits the menu's choices to the settings file that loading stage 1 reads,

@@ -1105,6 +1105,19 @@ MeshShape body_shape(const CarDesign& s, int32_t model) {
 
 }  // namespace
 
+// Beside the designs, so a name plate always says what the model is.
+constexpr std::array<const char*, kCarModelCount> kModelKinds = {
+    "CITY COMPACT", "SPORTS COUPE", "OFF-ROADER", "PATROL CAR", "MUSCLE CAR", "SCHOOL BUS",
+    "PANEL VAN",    "BUBBLE CAR",   "BOX TRUCK",  "PICKUP TRUCK", "STOCK CAR",
+};
+
+const char* car_model_kind(int32_t model) {
+    if (model < 0 || model >= kCarModelCount) {
+        throw std::out_of_range("car model");
+    }
+    return kModelKinds[static_cast<size_t>(model)];
+}
+
 CarModel make_car_model(int32_t model, int32_t wheel_sides) {
     const CarDesign s = model_design(model);
     CarModel car;

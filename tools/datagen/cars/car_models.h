@@ -33,6 +33,9 @@ struct CarModel {
 // `wheel_sides`: sides of the wheels' prisms (10 keeps a race wheel within its word limit).
 CarModel make_car_model(int32_t model, int32_t wheel_sides);
 
+// What sort of car a model is, as its name plate in the menus says ("PICKUP TRUCK").
+const char* car_model_kind(int32_t model);
+
 // The car texture file: the shared page, then one livery page per model.
 Bytes car_texture_pages();
 

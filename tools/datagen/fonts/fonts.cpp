@@ -79,11 +79,13 @@ const std::vector<FontFile>& font_files() {
         return d;
     };
     static const std::vector<FontFile> files = {
-        // Menu labels, values and disabled entries, on rows 19 pixels apart.
+        // Menu labels, values and disabled entries, on rows 19 pixels apart. The highlighted entry
+        // changes hue, not only brightness: gold labels and white values stand out of a list of
+        // dark red and blue ones at a glance.
         {"quorvath/data/red_dark.lft", menu_font(kFontRed, 3, 5), menu_needs},
-        {"quorvath/data/red_lite.lft", menu_font(kFontRed, 7, 7), menu_needs},
+        {"quorvath/data/red_lite.lft", menu_font(kFontGold, 5, 6), menu_needs},
         {"quorvath/data/bluedark.lft", menu_font(kFontBlue, 3, 5), menu_needs},
-        {"quorvath/data/bluelite.lft", menu_font(kFontBlue, 7, 7), menu_needs},
+        {"quorvath/data/bluelite.lft", menu_font(kFontWhite, 7, 7), menu_needs},
         {"quorvath/data/red_grey.lft", menu_font(kFontGrey, 5, 7), menu_needs},
         {"quorvath/data/bluegrey.lft", menu_font(kFontGrey, 6, 7), menu_needs},
         // Messages: 8 rows apart at 320 x 200, 16 rows apart otherwise.

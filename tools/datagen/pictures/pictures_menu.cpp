@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "datagen/cars/car_models.h"
 #include "datagen/pictures/pictures.h"
 
 namespace zv::datagen {
@@ -16,22 +17,22 @@ constexpr double kPi = 3.14159265358979323846;
 
 struct CarPlate {
     const char* code;   // the car's code, as the driver-name slots show it
-    const char* kind;   // what sort of car it is
     Ramp colour;        // its livery, as on the pursue markers
 };
 
+// What sort of car each is comes from the model itself (car_model_kind).
 const std::array<CarPlate, kCarPlateCount> kPlates = {{
-    {"COO", "CITY COMPACT", pal::kRampRed},
-    {"BAN", "SPORTS COUPE", pal::kRampOrange},
-    {"VAC", "OFF-ROADER", pal::kRampYellow},
-    {"ENF", "PATROL CAR", pal::kRampBlue},
-    {"RED", "MUSCLE CAR", pal::kRampGreen},
-    {"BUS", "SCHOOL BUS", pal::kFontGold},
-    {"MON", "PANEL VAN", pal::kRampGrey},
-    {"BUG", "BUBBLE CAR", pal::kRampPurple},
-    {"SMO", "PICKUP TRUCK", pal::kRampTan},
-    {"VEG", "ROAD CRUISER", pal::kFontBlue},
-    {"KDR", "STOCK CAR", pal::kFontWhite},
+    {"COO", pal::kRampRed},
+    {"BAN", pal::kRampOrange},
+    {"VAC", pal::kRampYellow},
+    {"ENF", pal::kRampBlue},
+    {"RED", pal::kRampGreen},
+    {"BUS", pal::kFontGold},
+    {"MON", pal::kRampGrey},
+    {"BUG", pal::kRampPurple},
+    {"SMO", pal::kRampTan},
+    {"VEG", pal::kFontBlue},
+    {"KDR", pal::kFontWhite},
 }};
 
 Canvas draw_plate(int car) {
@@ -82,7 +83,7 @@ Canvas draw_plate(int car) {
     const Canvas code = font_text(p.code, 30, 0.2, 2, 1.1);
     const int32_t text_left = 64, text_w = w - text_left - 16;
     paint_chrome(c, code, text_left + (text_w - code.width()) / 2, 7, 2);
-    const Canvas kind = pixel_text(p.kind, 1, 1);
+    const Canvas kind = pixel_text(car_model_kind(car), 1, 1);
     const int32_t kx = text_left + (text_w - kind.width()) / 2;
     paint(c, shifted(kind, 1, 1), kx, 46, ink(pal::kFontOutline));
     paint(c, kind, kx, 46, ink(pal::kFontWhite.at(7)));
