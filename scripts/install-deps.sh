@@ -12,6 +12,12 @@ SDL3_PREFIX=${SDL3_PREFIX:-/usr/local}
 # What SDL3's install wrote, one path a line, so that it can be undone (see the README).
 SDL3_MANIFEST_DIR=${SDL3_MANIFEST_DIR:-${XDG_STATE_HOME:-$HOME/.local/state}/zentravo}
 
+# Two set-ups at once (two `make` commands side by side) would both build and install SDL3: the
+# second one waits for the first, then finds everything there.
+mkdir -p "$SDL3_MANIFEST_DIR"
+exec 9>>"$SDL3_MANIFEST_DIR/install-deps.lock"
+flock 9
+
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then
     "$@"
