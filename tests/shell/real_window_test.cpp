@@ -16,11 +16,10 @@ namespace {
 using namespace std::chrono_literals;
 
 std::string window_geometry(const std::string& display) {
-    const std::string out = "/tmp/zv-geometry-" + std::to_string(::getpid());
-    test::run_with_display(display, "xdotool search --name '^Zentravo$' getwindowgeometry %@ > " + out + " 2>/dev/null");
-    const std::string text = test::read_file_bytes(out);
-    std::filesystem::remove(out);
-    return text;
+    const test::TempDir dir;
+    const std::string out = (dir.path() / "geometry").string();
+    test::run_with_display(display, "xdotool search --name '^Zentravo$' getwindowgeometry %@ > '" + out + "' 2>/dev/null");
+    return test::read_file_bytes(out);
 }
 
 // On a real X server the game opens full screen, Alt+Enter (Return released while Alt is held)

@@ -16,12 +16,14 @@ namespace zv::test {
 std::filesystem::path game_binary() { return std::filesystem::path(ZV_BUILD_DIR) / "zentravo"; }
 
 GameProcess::GameProcess(const std::filesystem::path& cwd, const std::map<std::string, std::string>& env) {
-    static int counter = 0;
-    const std::string stem = (std::filesystem::temp_directory_path() /
-                              ("zv-game-" + std::to_string(getpid()) + "-" + std::to_string(counter++)))
-                                 .string();
-    out_file_ = stem + ".out";
-    err_file_ = stem + ".err";
+    // The outputs go to a fresh directory of their own, never to a name someone could guess.
+    std::string dir = (std::filesystem::temp_directory_path() / "zv-game-XXXXXX").string();
+    if (mkdtemp(dir.data()) == nullptr) {
+        throw std::runtime_error("cannot make a directory for the game's output");
+    }
+    output_dir_ = dir;
+    out_file_ = output_dir_ / "out";
+    err_file_ = output_dir_ / "err";
     const std::string binary = game_binary().string();
 
     std::map<std::string, std::string> merged = {{"SDL_VIDEO_DRIVER", "dummy"}, {"SDL_AUDIO_DRIVER", "dummy"}};
@@ -58,8 +60,7 @@ GameProcess::~GameProcess() {
         wait(std::chrono::milliseconds(5000));
     }
     std::error_code ec;
-    std::filesystem::remove(out_file_, ec);
-    std::filesystem::remove(err_file_, ec);
+    std::filesystem::remove_all(output_dir_, ec);
 }
 
 bool GameProcess::running() {

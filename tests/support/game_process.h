@@ -33,6 +33,7 @@ public:
 private:
     int pid_ = -1;
     std::optional<int> status_;
+    std::filesystem::path output_dir_;
     std::filesystem::path out_file_;
     std::filesystem::path err_file_;
 };
