@@ -8,9 +8,26 @@
 #include <vector>
 
 #include "engine/data_layout.h"
+#include "frontend/frontend_internal.h"
+#include "frontend/settings.h"
+#include "platform/hidden_features.h"
+#include "platform/input.h"
 #include "support/temp_dir.h"
 
 namespace zv::test {
+
+// The frontend as the menus find it once the intro was seen: default settings, no hidden
+// features, no keys held, the idle and message timers at rest.
+inline FrontendState& fresh_frontend() {
+    hidden_features_clear();
+    input_reset_for_tests();
+    FrontendState& f = frontend_state();
+    settings_defaults(f.settings);
+    f.intro_pending = false;
+    f.idle = 0.0;
+    f.key_assigned = 0.0;
+    return f;
+}
 
 // Colours of the fixture pictures.
 inline constexpr uint8_t plate_colour(int32_t car) { return static_cast<uint8_t>(100 + car); }

@@ -14,6 +14,7 @@
 #include "frontend/texts.h"
 #include "platform/hidden_features.h"
 #include "platform/input.h"
+#include "frontend/menu_fixture.h"
 #include "support/scenario.h"
 #include "support/temp_dir.h"
 
@@ -45,13 +46,7 @@ protected:
         sprite_pool_init();
         font_reset_for_tests();
         ASSERT_EQ(menu_fonts_load(), -1) << "the generated menu fonts load";
-        hidden_features_clear();
-        input_reset_for_tests();
-        FrontendState& f = frontend_state();
-        settings_defaults(f.settings);
-        f.intro_pending = false;
-        f.idle = 0.0;
-        f.key_assigned = 0.0;
+        test::fresh_frontend();
         frontend_build_menus();
         hidden_features().all_levels = 1;  // MIRROR among the difficulty values
         frontend_apply_difficulty_max();

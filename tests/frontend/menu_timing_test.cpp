@@ -7,6 +7,7 @@
 #include "frontend/frontend_internal.h"
 #include "frontend/menu_carousel.h"
 #include "frontend/menu_engine.h"
+#include "frontend/menu_fixture.h"
 #include "frontend/menu_keys.h"
 #include "frontend/menu_track_choice.h"
 #include "frontend/menu_tree.h"
@@ -25,14 +26,8 @@ class MenuTiming : public ::testing::Test {
 protected:
     // Fresh menus on the main menu at time 0; each case of a table starts here.
     static void start_menus() {
-        hidden_features_clear();
-        input_reset_for_tests();
         set_current_time(0);
-        FrontendState& f = frontend_state();
-        settings_defaults(f.settings);
-        f.intro_pending = false;
-        f.idle = 0.0;
-        f.key_assigned = 0.0;
+        FrontendState& f = test::fresh_frontend();
         f.quit_countdown = 0.0;
         f.start_countdown = 0.0;
         f.iris = -1.0;

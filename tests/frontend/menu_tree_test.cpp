@@ -17,6 +17,7 @@
 #include "platform/input.h"
 #include "platform/config.h"
 #include "platform/log.h"
+#include "frontend/menu_fixture.h"
 #include "support/temp_dir.h"
 
 namespace zv {
@@ -38,13 +39,7 @@ int32_t scripted(KeyEvent* out, int32_t max) {
 class MenuTreeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        hidden_features_clear();
-        input_reset_for_tests();
-        FrontendState& f = frontend_state();
-        settings_defaults(f.settings);
-        f.intro_pending = false;
-        f.idle = 0.0;
-        f.key_assigned = 0.0;
+        FrontendState& f = test::fresh_frontend();
         f.last_sound = -1;
         frontend_build_menus();
         menu_engine_start(menu_title_screen(), 0);
