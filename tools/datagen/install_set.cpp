@@ -101,7 +101,10 @@ std::string examine_target(const fs::path& out, std::set<std::string>& previous)
 fs::path make_staging(const fs::path& out) {
     const fs::path real = fs::exists(out) ? fs::canonical(out) : out;
     fs::create_directories(real.parent_path());
-    std::string pattern = (real.parent_path() / ("." + real.filename().string() + ".new-XXXXXX")).string();
+    std::string name = ".";
+    name += real.filename().string();
+    name += ".new-XXXXXX";
+    std::string pattern = (real.parent_path() / name).string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw fs::filesystem_error("cannot make a staging directory", real.parent_path(),
                                    std::error_code(errno, std::generic_category()));
