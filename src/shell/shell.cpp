@@ -16,6 +16,7 @@
 #include "shell/engine_runtime.h"
 #include "shell/first_init.h"
 #include "shell/game_flow.h"
+#include "shell/race_trace.h"
 #include "shell/window.h"
 
 namespace zv {
@@ -101,6 +102,7 @@ int shell_main(int, char**) {
     }
     clock_init();
     harness_active();  // a broken scenario stops the run before anything starts
+    race_trace_register();
     engine_runtime_start();
     display_set_window_host(&kWindowHost);
     if (display_open() == 0) {
