@@ -489,7 +489,7 @@ RaceSetup race_setup_from_settings(const SettingsBlock& b, int32_t track_music_n
             std::swap(slot.keys[0], slot.keys[1]);
         }
     }
-    setup.ghost_used = b.ghost_car != 0 && local_players <= 1 && !network;
+    setup.ghost_used = b.ghost_car != 0 && b.race_mode == kRaceTimeTrial && local_players <= 1 && !network;
     setup.music_track = music_track_for_choice(b.cd_track, track_music_number, music_track_count, [](int32_t count) {
         return static_cast<int32_t>(count * zv_rand_fraction() + 1);
     });

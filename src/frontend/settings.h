@@ -118,8 +118,9 @@ struct MenuCommit {
 void settings_commit(SettingsBlock& block, const MenuCommit& menu);
 
 // The race side's reading of the record: local players get their controls and keys (turn keys
-// exchanged in MIRROR), the ghost only drives with at most one local player and no network game,
-// and cd_track 0 plays the track's own music number, capped at the tracks there are; -1 draws one.
+// exchanged in MIRROR), the ghost only drives in a time trial with at most one local player and no
+// network game, and cd_track 0 plays the track's own music number, capped at the tracks there are;
+// -1 draws one.
 // The set-up is the race's; the frontend fills it in because only it knows the record.
 RaceSetup race_setup_from_settings(const SettingsBlock& block, int32_t track_music_number,
                                    int32_t music_track_count);

@@ -353,6 +353,7 @@ TEST(SettingsRaceSide, PlayersKeysGhostAndMusic) {
     SettingsBlock b;
     settings_defaults(b);
     b.difficulty = 3;  // MIRROR exchanges the turn keys
+    b.race_mode = kRaceTimeTrial;
     b.controls_1 = 1;
     b.cd_track = 0;
     RaceSetup setup = race_setup_from_settings(b, 12, 8);
@@ -372,6 +373,12 @@ TEST(SettingsRaceSide, PlayersKeysGhostAndMusic) {
     EXPECT_FALSE(setup.ghost_used);
     EXPECT_EQ(setup.music_track, 4);
     EXPECT_EQ(setup.slots[1].keys[2], 0x21);
+
+    b.car_count = 1;
+    b.driver_kind[1] = 1;
+    EXPECT_TRUE(race_setup_from_settings(b, 3, 8).ghost_used);
+    b.race_mode = kRaceSingle;
+    EXPECT_FALSE(race_setup_from_settings(b, 3, 8).ghost_used) << "the ghost drives only in time trials";
 }
 
 }  // namespace
