@@ -5,6 +5,7 @@
 // or opens a file, so the same inputs always give the same race.
 #include <cstdint>
 
+#include "race/driver_record.h"
 #include "race/race_setup.h"
 
 namespace zv {
@@ -40,6 +41,7 @@ struct RaceFlags {
 
 struct RaceWorld {
     RaceSetup setup;
+    RaceDrivers drivers;
     RaceClock clock;
     RaceFlags flags;
 };
