@@ -42,6 +42,15 @@ inline constexpr std::array<FixedCamera, kTrackCount * 3> kFixedCameras = {{
     {26307, 510, 28597, 0.88f, 4.71f}, {29128, 160, 25507, 0.65f, 0.74f}, {21943, 475, 24885, 0.84f, 6.12f},
 }};
 
+// The tracks of a championship, by difficulty, in the order they are raced (the settings' track
+// number counts the races already won).
+inline constexpr std::array<std::array<int32_t, kTrackCount>, 4> kChampionshipTracks = {{
+    {0, 1, 2, 3, 4, 0, 0},
+    {3, 2, 0, 4, 1, 5, 0},
+    {4, 3, 5, 1, 0, 2, 6},
+    {5, 0, 4, 6, 2, 1, 3},
+}};
+
 // Car model directories under CARS, by car model number.
 inline constexpr int kCarModelCount = 11;
 inline constexpr std::array<const char*, kCarModelCount> kCarModelDirs = {

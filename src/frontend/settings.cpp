@@ -460,7 +460,11 @@ RaceSetup race_setup_from_settings(const SettingsBlock& b, int32_t track_music_n
     RaceSetup setup;
     setup.race_mode = static_cast<RaceMode>(b.race_mode);
     setup.difficulty = static_cast<Difficulty>(b.difficulty);
-    setup.track = b.track;
+    const bool championship = setup.race_mode == kRaceChampionship;
+    const auto level = static_cast<size_t>(std::clamp(b.difficulty, 0, 3));
+    const auto raced = static_cast<size_t>(std::clamp(b.track, 0, kTrackCount - 1));
+    setup.track = championship ? kChampionshipTracks[level][raced] : b.track;
+    setup.obstacles = b.obstacles != 0 || championship;
     setup.car_count = b.car_count;
     int32_t local_players = 0;
     bool network = false;

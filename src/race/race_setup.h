@@ -32,7 +32,8 @@ struct RaceSlotSetup {
 struct RaceSetup {
     RaceMode race_mode = kRaceSingle;
     Difficulty difficulty = kNovice;
-    int32_t track = 0;
+    int32_t track = 0;  // the track raced: in a championship, the one its table gives
+    bool obstacles = false;
     int32_t car_count = 0;
     std::array<RaceSlotSetup, kGridSlots> slots{};
     bool ghost_used = false;

@@ -349,6 +349,22 @@ TEST(SettingsCommit, RaceSetupFromTheMenus) {
     EXPECT_EQ(b.car_count, 6);
 }
 
+TEST(SettingsRaceSide, AChampionshipRacesTheTrackItsTableGivesWithObstacles) {
+    SettingsBlock b;
+    settings_defaults(b);
+    b.obstacles = 0;
+    b.race_mode = kRaceChampionship;
+    b.difficulty = kPro;
+    b.track = 2;  // two races won
+    RaceSetup setup = race_setup_from_settings(b, 3, 8);
+    EXPECT_EQ(setup.track, 5) << "ICELAND";
+    EXPECT_TRUE(setup.obstacles);
+    b.race_mode = kRaceSingle;
+    setup = race_setup_from_settings(b, 3, 8);
+    EXPECT_EQ(setup.track, 2);
+    EXPECT_FALSE(setup.obstacles);
+}
+
 TEST(SettingsRaceSide, PlayersKeysGhostAndMusic) {
     SettingsBlock b;
     settings_defaults(b);
