@@ -20,7 +20,7 @@ namespace {
 constexpr int32_t kCentre = 25600;
 constexpr int32_t kPages = 4;
 
-RandomGenerator g_random(12345);
+zv::RandomGenerator g_random(12345);
 int32_t next_random(int32_t range) { return g_random.next() % range; }
 
 class Mesh {
@@ -123,7 +123,7 @@ Projection race_projection(int32_t width) {
 
 struct RaceScene {
     RaceScene(int32_t width, int32_t height, bool perspective) : target(static_cast<size_t>(width) * height) {
-        g_seed = 12345;
+        g_random.seed(12345);
         camera = zv::engine_init();
         zv::world_objects_init(51200, 51200, 1500);
         pages = static_cast<uint8_t*>(std::aligned_alloc(65536, kPages * 65536));
