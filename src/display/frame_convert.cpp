@@ -101,15 +101,16 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void convert_frame_vbmi(
         const __m512i p2 = _mm512_unpacklo_epi16(hi01, hi23);
         const __m512i p3 = _mm512_unpackhi_epi16(hi01, hi23);
 
-        // A 4 x 4 transpose of the 128-bit lanes puts the pixels back in order.
-        const __m512i t0 = _mm512_shuffle_i64x2(p0, p1, 0x44);  // p0.0 p0.1 p1.0 p1.1
-        const __m512i t1 = _mm512_shuffle_i64x2(p2, p3, 0x44);  // p2.0 p2.1 p3.0 p3.1
-        const __m512i t2 = _mm512_shuffle_i64x2(p0, p1, 0xEE);  // p0.2 p0.3 p1.2 p1.3
-        const __m512i t3 = _mm512_shuffle_i64x2(p2, p3, 0xEE);  // p2.2 p2.3 p3.2 p3.3
-        _mm512_storeu_si512(image + i + 0, _mm512_shuffle_i64x2(t0, t1, 0x88));
-        _mm512_storeu_si512(image + i + 16, _mm512_shuffle_i64x2(t0, t1, 0xDD));
-        _mm512_storeu_si512(image + i + 32, _mm512_shuffle_i64x2(t2, t3, 0x88));
-        _mm512_storeu_si512(image + i + 48, _mm512_shuffle_i64x2(t2, t3, 0xDD));
+        // A 4 x 4 transpose of the 128-bit lanes puts the pixels back in order. The zero-masked
+        // form with every lane kept is the same shuffle, without the undefined source GCC 12 warns of.
+        const __m512i t0 = _mm512_maskz_shuffle_i64x2(0xFF, p0, p1, 0x44);  // p0.0 p0.1 p1.0 p1.1
+        const __m512i t1 = _mm512_maskz_shuffle_i64x2(0xFF, p2, p3, 0x44);  // p2.0 p2.1 p3.0 p3.1
+        const __m512i t2 = _mm512_maskz_shuffle_i64x2(0xFF, p0, p1, 0xEE);  // p0.2 p0.3 p1.2 p1.3
+        const __m512i t3 = _mm512_maskz_shuffle_i64x2(0xFF, p2, p3, 0xEE);  // p2.2 p2.3 p3.2 p3.3
+        _mm512_storeu_si512(image + i + 0, _mm512_maskz_shuffle_i64x2(0xFF, t0, t1, 0x88));
+        _mm512_storeu_si512(image + i + 16, _mm512_maskz_shuffle_i64x2(0xFF, t0, t1, 0xDD));
+        _mm512_storeu_si512(image + i + 32, _mm512_maskz_shuffle_i64x2(0xFF, t2, t3, 0x88));
+        _mm512_storeu_si512(image + i + 48, _mm512_maskz_shuffle_i64x2(0xFF, t2, t3, 0xDD));
     }
     convert_frame_portable(frame + i, palette, image + i, count - i);
 }
