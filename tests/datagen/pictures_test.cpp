@@ -11,6 +11,7 @@
 #include "datagen/pictures/palette_design.h"
 #include "datagen/pictures/pictures.h"
 #include "engine/data_layout.h"
+#include "platform/crc32.h"
 #include "support/temp_dir.h"
 
 namespace zv {
@@ -177,9 +178,11 @@ TEST(Pictures, EveryCutPictureIsDrawnAndDistinct) {
         EXPECT_TRUE(has_ink(picture(n.r.picture), n.r)) << n.name << " is empty";
     }
     auto distinct = [](const std::vector<PicRect>& list, const char* what) {
-        std::set<datagen::Bytes> seen;
+        // Pictures told apart by their checksums: equal pixels always give equal sums.
+        std::set<uint32_t> seen;
         for (const PicRect& r : list) {
-            seen.insert(cut(r).pixels());
+            const datagen::Bytes pixels = cut(r).pixels();
+            seen.insert(crc32_of(pixels.data(), pixels.size()));
         }
         EXPECT_EQ(seen.size(), list.size()) << what;
     };
