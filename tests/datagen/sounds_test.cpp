@@ -9,6 +9,7 @@
 #include "audio/sound_catalogue.h"
 #include "datagen/generators.h"
 #include "datagen/sound/sample_writers.h"
+#include "platform/crc32.h"
 #include "support/temp_dir.h"
 
 namespace zv {
@@ -199,7 +200,7 @@ TEST_F(SampleSet, EveryFormatVariantTheGameReadsIsUsed) {
 }
 
 TEST_F(SampleSet, EngineTablesRiseWithTheRevsAndDifferBetweenCars) {
-    std::set<Bytes> distinct;
+    std::set<uint32_t> distinct;  // checksums: equal tables always give equal sums
     for (const char* dir : kCarSoundDirs) {
         const std::string path = data_path(dir) + "/" + kEngineTableFile;
         const Bytes& b = tree_->files().at(path);
@@ -221,7 +222,7 @@ TEST_F(SampleSet, EngineTablesRiseWithTheRevsAndDifferBetweenCars) {
             }
         }
         EXPECT_GT(at(1, 0), 0) << path << ": a standing car idles audibly";
-        distinct.insert(b);
+        distinct.insert(crc32_of(b.data(), b.size()));
     }
     EXPECT_EQ(distinct.size(), kCarSoundDirs.size());
 }
