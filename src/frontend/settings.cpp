@@ -25,8 +25,7 @@ constexpr int32_t kSettingsBadNames = 10;
 
 // Three-letter codes of the car models, in model order.
 constexpr const char* kCarCodes[kCarModelCount] = {"COO", "BAN", "VAC", "ENF", "RED", "BUS",
-                                              "MON", "BUG", "SMO", "VEG", "KDR"};
-static_assert(kCarModelCount == kCarModelCount);
+                                                   "MON", "BUG", "SMO", "VEG", "KDR"};
 
 // Best total and lap times per track, in seconds.
 constexpr double kBestTotalTime[kTrackCount] = {145, 118, 175, 203, 203, 175, 233};

@@ -74,7 +74,7 @@ void DataTree::write(const std::filesystem::path& root) const {
         write_file(path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
     const std::string text = manifest();
-    write_file("MANIFEST.txt", text.data(), text.size());
+    write_file(kManifestName, text.data(), text.size());
 }
 
 }  // namespace zv::datagen

@@ -10,6 +10,9 @@ namespace zv::datagen {
 
 using Bytes = std::vector<uint8_t>;
 
+// The list of a built set's files, written beside them.
+inline constexpr const char* kManifestName = "MANIFEST.txt";
+
 // The generated data set, held in memory until it is written: file paths use '/' and the
 // letter case the files are stored with.
 class DataTree {
@@ -23,7 +26,7 @@ public:
     const std::vector<std::string>& directories() const { return directories_; }
     const Bytes* find(const std::string& path) const;
 
-    // Writes every file and MANIFEST.txt (path, size, CRC-32 per line, sorted by path) below
+    // Writes every file and kManifestName (path, size, CRC-32 per line, sorted by path) below
     // root, which must not exist yet or be empty.
     void write(const std::filesystem::path& root) const;
     std::string manifest() const;

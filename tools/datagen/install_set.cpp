@@ -17,8 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kManifestName = "MANIFEST.txt";
-
 // "out/", "out/." and "./out" all name "out", taken from the working directory; the staging
 // directory goes into the parent of that absolute name.
 fs::path plain_target(const fs::path& out) {
