@@ -42,6 +42,12 @@ inline constexpr std::array<FixedCamera, kTrackCount * 3> kFixedCameras = {{
     {26307, 510, 28597, 0.88f, 4.71f}, {29128, 160, 25507, 0.65f, 0.74f}, {21943, 475, 24885, 0.84f, 6.12f},
 }};
 
+// The weather of each track: rain, snow, or only the weather's sound.
+enum TrackWeather : int32_t { kWeatherNone = 0, kWeatherRain = 1, kWeatherSnow = 2, kWeatherSoundOnly = 3 };
+inline constexpr std::array<TrackWeather, kTrackCount> kTrackWeather = {
+    kWeatherRain, kWeatherSoundOnly, kWeatherNone, kWeatherNone, kWeatherSnow, kWeatherNone, kWeatherNone,
+};
+
 // The tracks of a championship, by difficulty, in the order they are raced (the settings' track
 // number counts the races already won).
 inline constexpr std::array<std::array<int32_t, kTrackCount>, 4> kChampionshipTracks = {{

@@ -26,6 +26,9 @@ DrawCommand** render_view(ViewRecord* view);
 // Draws the view's list in order, clipped to the view and the render target. With skip3d only
 // clear commands are drawn.
 void draw_view(const ViewRecord* view, bool skip3d);
+// Puts a command of the caller's (a view's clear) first in the view's list; when the list is full
+// its last command makes room. The command must outlive the drawing.
+void render_prepend_command(ViewRecord* view, DrawCommand* command);
 
 // Tables the face routines hand to their commands (64 KB each; null: faces that need the table
 // are left out). The shade table starts as the identity shade table.

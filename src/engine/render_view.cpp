@@ -1,6 +1,7 @@
 #include "engine/render.h"
 
 #include <algorithm>
+#include <cstring>
 #include <climits>
 
 #include "display/scene_capture.h"
@@ -182,6 +183,23 @@ void draw_view(const ViewRecord* view, bool skip3d) {
             break;  // not drawn
         }
     }
+}
+
+void render_prepend_command(ViewRecord* view, DrawCommand* command) {
+    if (view == nullptr || view->draw_list == nullptr || command == nullptr) {
+        return;
+    }
+    DrawCommand** list = view->draw_list;
+    size_t count = 0;
+    while (list[count] != nullptr) {
+        ++count;
+    }
+    if (count == static_cast<size_t>(kDrawListSize)) {
+        --count;
+    }
+    std::memmove(list + 1, list, count * sizeof(DrawCommand*));
+    list[0] = command;
+    list[count + 1] = nullptr;
 }
 
 }  // namespace zv

@@ -1,0 +1,39 @@
+#pragma once
+
+// The world objects of a level's placements, created in two passes: the ground and road pieces
+// (kinds below 100) first, then everything standing on them.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/world.h"
+
+namespace zv {
+
+inline constexpr int32_t kNoSection = 10000;
+
+// Kinds left out while the obstacles switch is off: loose objects, triggers and the barrier
+// kind; the two gate kinds only when they are animated.
+bool placement_is_obstacle(int32_t kind, bool animated);
+
+struct LevelObjectInputs {
+    const int32_t* placements = nullptr;  // checked against the mesh
+    int32_t* mesh = nullptr;
+    const int32_t* positions = nullptr;   // animated positions' head, or null
+    size_t position_words = 0;
+    std::span<const int32_t> sections;    // per placement; empty: none in the chain
+    std::span<const int32_t> view_groups; // per placement; empty: every group
+    bool obstacles = true;
+};
+
+struct LevelObjects {
+    std::vector<ObjectHandle> handles;     // per placement; object null when not created
+    std::vector<int32_t> creation_order;   // placement of each world object, in creation order
+};
+
+// Creates and places the objects (texture set 0, priority = kind, user = section). False when
+// the world has no object left.
+bool create_level_objects(const LevelObjectInputs& in, LevelObjects* out);
+
+}  // namespace zv
