@@ -20,7 +20,9 @@
 #include "engine/visibility.h"
 #include "engine/word_array.h"
 #include "engine/world.h"
-#include "platform/data_file.h"
+#include "loading/race_files.h"
+#include "loading/texture_block.h"
+#include "platform/pool.h"
 #include "platform/log.h"
 
 namespace zv {
@@ -46,8 +48,7 @@ struct CarModel {
 struct MenuCarScene {
     bool loaded = false;
     bool engine_started = false;  // the engine's tables are this scene's
-    void* placement_file = nullptr;
-    void* mesh_file = nullptr;
+    int32_t pool = -1;            // the scene's files
     std::array<CarModel, kMenuCarModels> models{};
     std::vector<uint8_t> work;
 };
@@ -55,10 +56,10 @@ struct MenuCarScene {
 MenuCarScene g_scene;
 
 void free_files() {
-    data_free(g_scene.placement_file);
-    data_free(g_scene.mesh_file);
-    g_scene.placement_file = nullptr;
-    g_scene.mesh_file = nullptr;
+    if (g_scene.pool >= 0) {
+        pool_free(g_scene.pool);
+        g_scene.pool = -1;
+    }
 }
 
 bool refuse(const char* file, const std::string& problem) {
@@ -93,34 +94,29 @@ void measure(const int32_t* shape, CarModel& model) {
 
 bool menu_car_scene_load() {
     menu_car_scene_release();
-    size_t plc_bytes = 0;
-    size_t msh_bytes = 0;
-    size_t tex_bytes = 0;
-    g_scene.placement_file = data_load_whole(kMenuCarPlacementFile, &plc_bytes);
-    if (g_scene.placement_file == nullptr) {
-        return refuse(kMenuCarPlacementFile, "is missing or empty");
+    g_scene.pool = pool_create("MENUCARS");
+    if (g_scene.pool < 0) {
+        return refuse("the 3D engine", "has no pool for its files");
     }
-    g_scene.mesh_file = data_load_whole(kMenuCarMeshFile, &msh_bytes);
-    if (g_scene.mesh_file == nullptr) {
-        return refuse(kMenuCarMeshFile, "is missing or empty");
+    WordFile placement_file;
+    WordFile mesh_file;
+    for (auto [path, file] : {std::pair{kMenuCarPlacementFile, &placement_file}, std::pair{kMenuCarMeshFile, &mesh_file}}) {
+        const FileRead read = read_words_into_pool(g_scene.pool, path, file);
+        if (read != FileRead::kOk || file->count == 0) {
+            return refuse(path, read == FileRead::kNotWords ? "is not a whole number of 32-bit words"
+                                                            : "is missing or empty");
+        }
     }
-    size_t plc_words = 0;
-    size_t msh_words = 0;
-    int32_t* placements = words_in_place(g_scene.placement_file, plc_bytes, &plc_words);
-    if (placements == nullptr) {
-        return refuse(kMenuCarPlacementFile, "is not a whole number of 32-bit words");
-    }
-    int32_t* mesh = words_in_place(g_scene.mesh_file, msh_bytes, &msh_words);
-    if (mesh == nullptr) {
-        return refuse(kMenuCarMeshFile, "is not a whole number of 32-bit words");
-    }
-    const int32_t tex_size = data_file_size_by_name(kMenuCarTextureFile);
-    if (tex_size <= 0) {
-        return refuse(kMenuCarTextureFile, "is missing or empty");
-    }
-    tex_bytes = static_cast<size_t>(tex_size);
+    TextureBlock textures;
     std::string problem;
-    if (!placements_check(placements, plc_words, mesh, msh_words, static_cast<int64_t>(tex_bytes), &problem)) {
+    const std::string texture_files[] = {kMenuCarTextureFile};
+    if (!load_texture_block(g_scene.pool, texture_files, &textures, &problem)) {
+        return refuse(kMenuCarTextureFile, "could not be read");
+    }
+    int32_t* placements = placement_file.words;
+    int32_t* mesh = mesh_file.words;
+    if (!placements_check(placements, placement_file.count, mesh, mesh_file.count,
+                          texture_block_file_bytes(textures, 0), &problem)) {
         return refuse(kMenuCarPlacementFile, "with " + std::string(kMenuCarMeshFile) + ": " + problem);
     }
     g_scene.engine_started = engine_init() != nullptr;
@@ -128,14 +124,7 @@ bool menu_car_scene_load() {
         world_objects_init(kMenuSceneSize, kMenuSceneSize, kMenuSceneObjects) != 0) {
         return refuse("the 3D engine", "could not be started");
     }
-    // One set of whole 64 KB pages, aligned as the renderer's texel addressing needs.
-    const size_t page_room = (tex_bytes + kTexturePageBytes - 1) / kTexturePageBytes * kTexturePageBytes;
-    auto* pages = static_cast<uint8_t*>(engine_alloc(page_room, kTexturePageBytes));
-    if (pages == nullptr ||
-        data_read_at(kMenuCarTextureFile, 0, pages, static_cast<int32_t>(tex_bytes)) != static_cast<int32_t>(tex_bytes)) {
-        return refuse(kMenuCarTextureFile, "could not be read");
-    }
-    if (build_texture_levels(0, pages, 0, 64, 64, static_cast<int32_t>(page_room / 256), nullptr, nullptr) != 0) {
+    if (!build_block_texture_sets(textures, 0, nullptr, nullptr)) {
         return refuse(kMenuCarTextureFile, "could not be made a texture set");
     }
     auto* transparent = static_cast<uint8_t*>(engine_alloc(256 * 256, 65536));

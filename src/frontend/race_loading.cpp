@@ -180,10 +180,10 @@ void check_meshes() {
     const std::string plc = level_path("PLC");
     const std::string msh = level_path("MSH");
     check_placements_or_exit(plc.c_str(), g_load.placements.words, g_load.placements.count, msh.c_str(),
-                             g_load.mesh.words, g_load.mesh.count, texture_block_set_bytes(g_load.textures, kSetLevel));
+                             g_load.mesh.words, g_load.mesh.count, texture_block_file_bytes(g_load.textures, kSetLevel));
     check_placements_or_exit(kCarPlacementFile, g_load.car_placements.words, g_load.car_placements.count, kCarMeshFile,
                              g_load.car_mesh.words, g_load.car_mesh.count,
-                             texture_block_set_bytes(g_load.textures, kSetCars));
+                             texture_block_file_bytes(g_load.textures, kSetCars));
 }
 
 void load_positions() {

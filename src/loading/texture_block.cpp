@@ -73,4 +73,11 @@ int64_t texture_block_set_bytes(const TextureBlock& block, int32_t set) {
     return rounded(block.file_bytes[static_cast<size_t>(set)]);
 }
 
+int64_t texture_block_file_bytes(const TextureBlock& block, int32_t set) {
+    if (set < 0 || static_cast<size_t>(set) >= block.file_bytes.size()) {
+        return 0;
+    }
+    return block.file_bytes[static_cast<size_t>(set)];
+}
+
 }  // namespace zv

@@ -27,7 +27,9 @@ bool load_texture_block(int32_t pool, std::span<const std::string> files, Textur
 bool build_block_texture_sets(const TextureBlock& block, int32_t set0_levels, const uint8_t* inverse_palette,
                               const uint8_t* palette);
 
-// The bytes a texture set of the block spans (textured faces must stay inside it).
+// The bytes a texture set of the block spans: its file rounded up to whole pages.
 int64_t texture_block_set_bytes(const TextureBlock& block, int32_t set);
+// The bytes of the set's file; a textured face's page must lie wholly inside them.
+int64_t texture_block_file_bytes(const TextureBlock& block, int32_t set);
 
 }  // namespace zv

@@ -36,13 +36,17 @@ std::vector<TraceFrame> parse_trace(const std::string& text) {
 std::filesystem::path generated_data_dir() { return std::filesystem::path(ZV_BUILD_DIR) / "data"; }
 
 ScenarioRun ScenarioSession::run(const std::filesystem::path& data_dir, const std::string& scenario,
-                                 std::chrono::milliseconds timeout) {
+                                 std::chrono::milliseconds timeout,
+                                 const std::function<void(const std::filesystem::path& work_dir)>& prepare) {
     ScenarioRun result;
     const std::filesystem::path base = root_.path() / ("run" + std::to_string(runs_++));
     result.work_dir = base / "data";
     result.output_dir = base / "out";
     std::filesystem::create_directories(result.output_dir);
     std::filesystem::copy(data_dir, result.work_dir, std::filesystem::copy_options::recursive);
+    if (prepare) {
+        prepare(result.work_dir);
+    }
     const std::filesystem::path script = base / "scenario.scn";
     {
         std::FILE* f = std::fopen(script.c_str(), "w");

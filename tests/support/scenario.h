@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,8 +45,10 @@ std::filesystem::path generated_data_dir();
 // temporary directory until the ScenarioSession is destroyed.
 class ScenarioSession {
 public:
+    // `prepare` (optional) may change the copy before the game starts.
     ScenarioRun run(const std::filesystem::path& data_dir, const std::string& scenario,
-                    std::chrono::milliseconds timeout = std::chrono::seconds(120));
+                    std::chrono::milliseconds timeout = std::chrono::seconds(120),
+                    const std::function<void(const std::filesystem::path& work_dir)>& prepare = {});
 
 private:
     TempDir root_;
