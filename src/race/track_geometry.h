@@ -3,8 +3,10 @@
 // The track as the race sees it: the values packed into the placed objects' kind words, the road
 // pieces re-centred on their road faces, the section chain, the route gates and the surface grid.
 // Built once while the level loads, from the level's placement and mesh word arrays as the
-// loader read and checked them; these functions open no file and end nothing: a failure comes
-// back as false and a `problem` text for the loader to log.
+// loader read and checked them, in this order: split_kind_words, recentre_road_pieces,
+// BuildSectionChain (then the cars are set up), LoadRouteGates, fill_surface_objects and
+// surface_grid_load. These functions open no file and end nothing: a failure comes back as false
+// and a `problem` text for the loader to log.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -38,9 +40,9 @@ struct TrackGeometry {
 // its low 12 bits. Fails on more placements than the track keeps.
 bool split_kind_words(int32_t* placements, TrackGeometry& track, std::string* problem);
 
-// Re-centres every placed object of kind 50 or less on its road faces: its position becomes the
-// mean of those faces' vertices and its mesh vertices move the other way, in place, so its world
-// geometry stays. Fails when pieces that share a shape would move it differently.
+// Re-centres every placed object of kind 50 or less (kind words split first) on its road faces:
+// its position becomes the mean of those faces' vertices and its mesh vertices move the other
+// way, in place, so its world geometry stays. Fails when pieces share a shape it would move.
 bool recentre_road_pieces(int32_t* placements, int32_t* mesh, std::string* problem);
 
 // The section chain of the (re-centred, split) placements; also records the grid's start.
