@@ -11,7 +11,7 @@
 namespace zv {
 namespace {
 
-struct SpanSpec {
+struct SpanRecord {
     int32_t x, z, slope1, slope2;
     int16_t length, face;
     int32_t object;
@@ -19,10 +19,10 @@ struct SpanSpec {
 };
 
 // A grid of `per_row` x `rows` cells of 1000 units, every cell listing every span.
-std::vector<uint8_t> srf_file(const std::vector<SpanSpec>& spans, int32_t per_row = 1, int32_t rows = 1) {
+std::vector<uint8_t> srf_file(const std::vector<SpanRecord>& spans, int32_t per_row = 1, int32_t rows = 1) {
     const int32_t cells = per_row * rows;
     int32_t n1 = 0, n2 = 0;
-    for (const SpanSpec& s : spans) {
+    for (const SpanRecord& s : spans) {
         (s.backward ? n2 : n1) += 1;
     }
     std::vector<uint8_t> f(kSurfaceHeaderBytes + cells * kSurfaceCellBytes + spans.size() * kSurfaceSpanBytes +
@@ -49,7 +49,7 @@ std::vector<uint8_t> srf_file(const std::vector<SpanSpec>& spans, int32_t per_ro
         }
     }
     for (size_t i = 0; i < spans.size(); ++i) {
-        const SpanSpec& s = spans[i];
+        const SpanRecord& s = spans[i];
         uint8_t* r = f.data() + spans_at + i * kSurfaceSpanBytes;
         write_le32(r + kSpanXAt, static_cast<uint32_t>(s.x));
         write_le32(r + kSpanZAt, static_cast<uint32_t>(s.z));
@@ -90,7 +90,7 @@ struct Scene {
 };
 
 // The triangle of object o as the builder cuts it: one span of the second list from (0, 100).
-SpanSpec triangle_span(int32_t object) { return {200, 400, 0, 65536, 100, 0, object, true}; }
+SpanRecord triangle_span(int32_t object) { return {200, 400, 0, 65536, 100, 0, object, true}; }
 
 TEST(SurfaceGrid, DamagedFilesAreRefusedWholeAndTheGridAnswersNothing) {
     Scene scene({{3, 0}});
@@ -199,7 +199,7 @@ TEST(SurfaceGrid, TheChoiceRuleTakesOtherCodesFirstThenTheSmallerPenalty) {
     };
     for (const Case& c : cases) {
         Scene scene(c.triangles);
-        std::vector<SpanSpec> spans;
+        std::vector<SpanRecord> spans;
         for (size_t i = 0; i < c.triangles.size(); ++i) {
             spans.push_back(triangle_span(static_cast<int32_t>(i)));
         }
