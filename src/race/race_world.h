@@ -5,8 +5,10 @@
 // or opens a file, so the same inputs always give the same race.
 #include <cstdint>
 
+#include "race/car_setup.h"
 #include "race/driver_record.h"
 #include "race/race_setup.h"
+#include "race/track_geometry.h"
 
 namespace zv {
 
@@ -44,6 +46,8 @@ struct RaceWorld {
     RaceDrivers drivers;
     RaceClock clock;
     RaceFlags flags;
+    TrackGeometry track;
+    RaceCars cars;
 };
 
 // Clears the clock and the flags.

@@ -193,7 +193,7 @@ TEST(Tracks, CheckerCatchesBrokenFiles) {
          [](tr::LevelFiles& f) { set_i32(f.plc, 4 + 20 * 20 + 8, get_i32(f.plc, 4 + 20 * 20 + 8) + 1500); }, "jumps"},
         {"a road piece loses its kind",
          [](tr::LevelFiles& f) { set_i32(f.plc, 4 + 20 * 17 + 4, 8); }, "jumps"},
-        {"the join is missing", [](tr::LevelFiles& f) { set_i32(f.plc, 4 + 20 * 12 + 4, 2); }, "without a join"},
+        {"the join is missing", [](tr::LevelFiles& f) { set_i32(f.plc, 4 + 20 * 12 + 4, 2); }, "has no join"},
         {"a shape offset past the mesh file",
          [](tr::LevelFiles& f) { set_i32(f.plc, 4 + 20 * 3, static_cast<int32_t>(f.msh.size())); }, "shape offset"},
         {"a face names a vertex it does not have",

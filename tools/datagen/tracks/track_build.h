@@ -168,8 +168,6 @@ LevelFiles write_level_files(const Level& level);
 inline constexpr int32_t kSurfaceCell = 512;
 inline constexpr int32_t kWorldSize = 51200;
 inline constexpr int32_t kWorldOrigin = 25600;
-inline constexpr int32_t kTriRecordSize = 500;
-inline constexpr int32_t kSurfaceObjectRecord = 42;
 inline constexpr double kUnitsPerMetre = 21.76;
 
 }  // namespace zv::datagen::track

@@ -5,11 +5,15 @@
 #include <cstdlib>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "datagen/tracks/level_tiles.h"
 #include "datagen/tracks/track_build.h"
 #include "platform/le_bytes.h"
+#include "race/road_centre.h"
+#include "race/section_chain.h"
+#include "race/track_file_layout.h"
 
 namespace zv::datagen::track {
 namespace {
@@ -48,19 +52,12 @@ struct ShapeData {
 
 bool chain_kind(int32_t k) { return k == 0 || (k >= 2 && k <= 7) || k == 9; }
 
+ChainPiece chain_piece(const CheckedTrack::Object& o) { return {o.kind, o.x, o.y, o.z}; }
 double heading(const CheckedTrack::Object& p, const CheckedTrack::Object& q) {
-    double h = -std::atan2(static_cast<double>(p.x - q.x), static_cast<double>(p.z - q.z));
-    if (h < 0) {
-        h += kTwoPi;
-    } else if (h >= kTwoPi) {
-        h -= kTwoPi;
-    }
-    return h;
+    return chain_heading(chain_piece(p), chain_piece(q));
 }
-
 double chain_distance(const CheckedTrack::Object& p, const CheckedTrack::Object& q) {
-    const double dx = p.x - q.x, dy = 2.0 * (p.y - q.y), dz = p.z - q.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
+    return zv::chain_distance(chain_piece(p), chain_piece(q));
 }
 
 class Checker {
@@ -94,7 +91,6 @@ private:
     void surface();
     void animation();
     void capacity();
-    int nearest(int from, std::initializer_list<int32_t> kinds, const std::vector<bool>& used, int except = -1) const;
     // Surface grid, once read.
     bool grid_ok_ = false;
     int32_t cell_depth_ = 0, cell_width_ = 0, per_row_ = 0, rows_ = 0;
@@ -211,55 +207,35 @@ bool Checker::read_placements() {
     return ok;
 }
 
-// Road pieces move to the mean of their road faces, their vertices move the other way.
+// Road pieces move to the mean of their road faces, their vertices move the other way, by the
+// race's own rule.
 void Checker::recentre() {
     for (size_t i = 0; i < t_.objects.size(); ++i) {
         CheckedTrack::Object& o = t_.objects[i];
         ShapeData& s = shapes_[i];
-        if (o.kind > 50) {
+        if (o.kind > kMaxRecentredKind) {
             continue;
         }
-        auto chosen = [](int pass, const ShapeData::F& f) {
-            if (f.v.size() != 3) {
-                return false;
+        RoadCentre centre;
+        for (const auto& f : s.faces) {
+            if (f.v.size() == 3) {
+                centre.add_triangle(f.material, s.verts[static_cast<size_t>(f.v[0])].data(),
+                                    s.verts[static_cast<size_t>(f.v[1])].data(), s.verts[static_cast<size_t>(f.v[2])].data());
             }
-            if (pass == 0) {
-                return f.material < 40 && (f.material % 10 <= 4 || f.material % 10 == 6);
-            }
-            return pass == 1 ? f.material < 40 : true;
-        };
-        for (int pass = 0; pass < 3; ++pass) {
-            int64_t sx = 0, sy = 0, sz = 0, n = 0;
-            for (const auto& f : s.faces) {
-                if (!chosen(pass, f)) {
-                    continue;
-                }
-                for (int32_t v : f.v) {
-                    const auto& p = s.verts[static_cast<size_t>(v)];
-                    sx += p[0] + o.x;
-                    sy += p[1] - o.y;
-                    sz += p[2] + o.z;
-                }
-                ++n;
-            }
-            if (n == 0) {
-                continue;
-            }
-            const int32_t nx = static_cast<int32_t>(sx / (3 * n));
-            const int32_t ny = static_cast<int32_t>(-(sy / (3 * n)));
-            const int32_t nz = static_cast<int32_t>(sz / (3 * n));
-            if (nx != o.x || ny != o.y || nz != o.z) {
-                if (chain_kind(o.kind)) {
-                    problem("road piece %zu moves from (%d, %d, %d) to (%d, %d, %d) when re-centred", i, o.x, o.y, o.z,
-                            nx, ny, nz);
-                }
-                for (auto& p : s.verts) {
-                    p = {p[0] + o.x - nx, p[1] - o.y + ny, p[2] + o.z - nz};
-                }
-                o.x = nx, o.y = ny, o.z = nz;
-            }
-            break;
         }
+        const std::array<int32_t, 3> from = {o.x, o.y, o.z};
+        std::array<int32_t, 3> to = from;
+        if (!centre.centre(o.x, o.y, o.z, to) || to == from) {
+            continue;
+        }
+        if (chain_kind(o.kind)) {
+            problem("road piece %zu moves from (%d, %d, %d) to (%d, %d, %d) when re-centred", i, o.x, o.y, o.z, to[0],
+                    to[1], to[2]);
+        }
+        for (auto& p : s.verts) {
+            move_vertex_to_centre(p.data(), from, to);
+        }
+        o.x = to[0], o.y = to[1], o.z = to[2];
     }
 }
 
@@ -281,152 +257,33 @@ void Checker::world_faces() {
     }
 }
 
-int Checker::nearest(int from, std::initializer_list<int32_t> kinds, const std::vector<bool>& used, int except) const {
-    int best = -1;
-    double best_d = 0;
-    for (size_t i = 0; i < t_.objects.size(); ++i) {
-        const int idx = static_cast<int>(i);
-        if (used[i] || idx == from || idx == except ||
-            std::find(kinds.begin(), kinds.end(), t_.objects[i].kind) == kinds.end()) {
-            continue;
-        }
-        const double d = chain_distance(t_.objects[static_cast<size_t>(from)], t_.objects[i]);
-        if (best < 0 || d < best_d) {
-            best = idx;
-            best_d = d;
-        }
-    }
-    return best;
-}
-
-// The section chain: nearest unused pieces from the start, two routes at forks. Every piece the
-// walk takes (on either route) is a step; it also ends when no piece is left.
+// The section chain, walked by the race's own code; then every road piece must be in it.
 void Checker::section_chain() {
     std::vector<CheckedTrack::Object>& obj = t_.objects;
-    int start = -1, marker = -1;
-    t_.road_pieces = 0;
-    for (size_t i = 0; i < obj.size(); ++i) {
-        if (obj[i].kind == 0 && start < 0) {
-            start = static_cast<int>(i);
-        }
-        if (obj[i].kind == 1 && marker < 0) {
-            marker = static_cast<int>(i);
-        }
-        if (obj[i].kind < 50 && obj[i].kind != 8) {
-            ++t_.road_pieces;
-        }
+    std::vector<ChainPiece> pieces;
+    for (const CheckedTrack::Object& o : obj) {
+        pieces.push_back(chain_piece(o));
     }
-    if (start < 0 || marker < 0) {
-        problem("no start piece or no direction marker");
+    auto chain = std::make_unique<SectionChain>();
+    std::string why;
+    const bool walked = walk_section_chain(pieces.data(), static_cast<int32_t>(pieces.size()), *chain, &why);
+    t_.road_pieces = chain->road_pieces;
+    if (!walked) {
+        problem("section chain: %s", why.c_str());
         return;
     }
-    std::vector<bool> used(obj.size(), false);
-    auto sec_of = [&](int p) -> int32_t& { return obj[static_cast<size_t>(p)].section; };
-    auto head = [&](int p, int q) { return heading(obj[static_cast<size_t>(p)], obj[static_cast<size_t>(q)]); };
-    t_.sections.push_back({start, -1});
-    headings_.push_back({head(start, marker), -1});
-    sec_of(start) = 0;
-    used[static_cast<size_t>(start)] = true;
-    auto record = [&](int p, int32_t slot1, double h) {
-        if (sec_of(p) != 10000) {
-            problem("piece %d is taken twice by the section chain", p);
-        }
-        sec_of(p) = static_cast<int32_t>(t_.sections.size());
-        t_.sections.push_back({p, slot1});
-        headings_.push_back({h, slot1 == -2 ? -2.0 : -1.0});
-    };
-    int cur = start;
-    int steps = 0;
-    const int limit = t_.road_pieces - 3;
-    while (steps < limit) {
-        const int next = nearest(cur, {2, 3, 7, 9}, used);
-        if (next < 0) {
-            break;
-        }
-        if (cur != start) {
-            record(cur, -1, head(cur, next));
-        }
-        used[static_cast<size_t>(next)] = true;
-        ++steps;
-        cur = next;
-        if (obj[static_cast<size_t>(cur)].kind == 7) {
-            const int partner = nearest(cur, {7}, used, cur);
-            if (partner >= 0) {
-                record(cur, -1, head(cur, partner));
-                used[static_cast<size_t>(partner)] = true;
-                ++steps;
-                cur = partner;
-            }
-        }
-        if (obj[static_cast<size_t>(cur)].kind != 3) {
-            continue;
-        }
-        // Route 0 from the fork to the join.
-        const int fork = cur;
-        const size_t fork_section = t_.sections.size();
-        int prev = fork;
-        int join = -1;
-        for (;;) {
-            const int x = nearest(prev, {4, 6}, used);
-            if (x < 0) {
-                problem("fork piece %d: route 0 ends without a join", fork);
-                break;
-            }
-            ++steps;
-            record(prev, prev == fork ? -1 : -2, head(prev, x));
-            if (obj[static_cast<size_t>(x)].kind == 6) {
-                join = x;
-                break;
-            }
-            used[static_cast<size_t>(x)] = true;
-            prev = x;
-        }
-        // Route 1 fills slot 1 of the same sections with negative section numbers.
-        prev = fork;
-        size_t slot = fork_section + 1;
-        for (;;) {
-            const int x = nearest(prev, {5, 6}, used);
-            if (x < 0) {
-                problem("fork piece %d: route 1 ends without a join", fork);
-                break;
-            }
-            if (prev != fork) {
-                if (slot - 1 >= t_.sections.size()) {
-                    problem("fork piece %d: route 1 is longer than route 0", fork);
-                    break;
-                }
-                t_.sections[slot - 1][1] = prev;
-                headings_[slot - 1][1] = head(prev, x);
-                if (sec_of(prev) != 10000) {
-                    problem("piece %d is taken twice by the section chain", prev);
-                }
-                sec_of(prev) = -static_cast<int32_t>(slot - 1);
-            }
-            if (obj[static_cast<size_t>(x)].kind == 6) {
-                if (x != join) {
-                    problem("fork piece %d: the routes end at different joins", fork);
-                }
-                break;
-            }
-            used[static_cast<size_t>(x)] = true;
-            ++steps;
-            prev = x;
-            ++slot;
-        }
-        if (join < 0) {
-            return;
-        }
-        used[static_cast<size_t>(join)] = true;
-        cur = join;
+    for (int32_t k = 0; k < chain->count; ++k) {
+        const TrackSection& sec = chain->sections[static_cast<size_t>(k)];
+        t_.sections.push_back(sec.piece);
+        headings_.push_back(sec.heading);
     }
-    record(cur, -1, head(cur, start));
     for (size_t i = 0; i < obj.size(); ++i) {
-        if (chain_kind(obj[i].kind) && obj[i].section == 10000) {
+        obj[i].section = chain->object_section[i];
+    }
+    for (size_t i = 0; i < obj.size(); ++i) {
+        if (chain_kind(obj[i].kind) && obj[i].section == kNoSection) {
             problem("road piece %zu (kind %d) is not in the section chain", i, obj[i].kind);
         }
-    }
-    if (t_.sections.size() > 1500) {
-        problem("%zu sections, the race keeps 1500", t_.sections.size());
     }
     // A chain that jumps across the map has taken a wrong piece.
     std::vector<double> steps_len;
@@ -495,8 +352,8 @@ void Checker::gates() {
     }
     const Bytes& tri = *f_.tri;
     const size_t count = t_.objects.size();
-    if (tri.size() < 4 + count * kTriRecordSize) {
-        problem(".TRI holds %zu bytes, %zu records need %zu", tri.size(), count, 4 + count * kTriRecordSize);
+    if (tri.size() < gate_record_at(static_cast<int32_t>(count))) {
+        problem(".TRI holds %zu bytes, %zu records need %zu", tri.size(), count, gate_record_at(static_cast<int32_t>(count)));
         return;
     }
     for (size_t k = 0; k < t_.sections.size(); ++k) {
@@ -505,16 +362,16 @@ void Checker::gates() {
             if (p < 0) {
                 continue;
             }
-            const size_t at = 4 + static_cast<size_t>(p) * kTriRecordSize;
-            const int32_t a = i16_at(tri, at + 1), b = i16_at(tri, at + 23);
-            const int32_t split = tri[at + 109];
+            const size_t at = gate_record_at(p);
+            const int32_t a = i16_at(tri, at + kGateEndAAt), b = i16_at(tri, at + kGateEndBAt);
+            const int32_t split = tri[at + kGateSplitAt];
             const ShapeData& s = shapes_[static_cast<size_t>(p)];
             if (a < 0 || b < 0 || a >= static_cast<int32_t>(s.verts.size()) || b >= static_cast<int32_t>(s.verts.size()) ||
                 a == b || split > 2) {
                 problem("piece %d: gate between vertices %d and %d (split %d) of %zu", p, a, b, split, s.verts.size());
                 continue;
             }
-            if (tri[at] != static_cast<uint8_t>(std::min<int32_t>(255, [&] {
+            if (tri[at + kGateKindAt] != static_cast<uint8_t>(std::min<int32_t>(255, [&] {
                     for (const auto& f : s.faces) {
                         if (f.material < 10) {
                             return f.material;
@@ -522,7 +379,7 @@ void Checker::gates() {
                     }
                     return 255;
                 }()))) {
-                problem("piece %d: gate kind %d is not its road's surface code", p, tri[at]);
+                problem("piece %d: gate kind %d is not its road's surface code", p, tri[at + kGateKindAt]);
             }
             // Both ends must sit on the outline of the piece's road faces.
             std::map<std::pair<int32_t, int32_t>, int> edges;
@@ -582,23 +439,16 @@ SurfaceAnswer Checker::query(int64_t x, int64_t y, int64_t z) const {
     }
     const Bytes& srf = *f_.srf;
     const size_t cell = static_cast<size_t>(cz * per_row_ + cx);
-    const size_t entry = 36 + cell * 12;
-    const uint32_t second_at = u32_at(srf, entry), first_at = u32_at(srf, entry + 4);
-    const uint32_t n1 = u16_at(srf, entry + 8), n2 = u16_at(srf, entry + 10);
+    const size_t entry = kSurfaceHeaderBytes + cell * kSurfaceCellBytes;
+    const uint32_t second_at = u32_at(srf, entry + kCellSecondStartAt), first_at = u32_at(srf, entry + kCellFirstStartAt);
+    const uint32_t n1 = u16_at(srf, entry + kCellFirstCountAt), n2 = u16_at(srf, entry + kCellSecondCountAt);
     int64_t best_pen = 0;
     auto consider = [&](uint32_t ref, bool backward) {
         const size_t at = spans_at_ + ref;
-        const int64_t sx = i32_at(srf, at), sz = i32_at(srf, at + 4);
-        const int64_t s1 = i32_at(srf, at + 8), s2 = i32_at(srf, at + 12);
-        const int64_t len = i16_at(srf, at + 16);
-        const int32_t face = i16_at(srf, at + 18);
-        const int32_t object = i32_at(srf, at + 20) / kSurfaceObjectRecord;
-        const int64_t dz = backward ? sz - z : z - sz;
-        if (dz < 0 || dz > len) {
-            return;
-        }
-        const int64_t left = sx + ((dz * s1) >> 16), right = sx + ((dz * s2) >> 16);
-        if (x < left || x > right) {
+        const int32_t face = i16_at(srf, at + kSpanFaceAt);
+        const int32_t object = i32_at(srf, at + kSpanObjectAt) / kSurfaceObjectRecordBytes;
+        if (!span_covers(i32_at(srf, at + kSpanXAt), i32_at(srf, at + kSpanZAt), i32_at(srf, at + kSpanSlope1At),
+                         i32_at(srf, at + kSpanSlope2At), i16_at(srf, at + kSpanLengthAt), backward, x, z)) {
             return;
         }
         const ShapeData& s = shapes_[static_cast<size_t>(object)];
@@ -606,11 +456,8 @@ SurfaceAnswer Checker::query(int64_t x, int64_t y, int64_t z) const {
         const CheckedTrack::Object& o = t_.objects[static_cast<size_t>(object)];
         const int64_t mean = o.y - (static_cast<int64_t>(s.verts[static_cast<size_t>(f.v[0])][1]) +
                                     s.verts[static_cast<size_t>(f.v[1])][1] + s.verts[static_cast<size_t>(f.v[2])][1]) / 3;
-        const int64_t d = mean - y;
-        const int64_t pen = d < 0 ? -d : d * d;
-        const bool low = f.material >= 40 && f.material <= 79;
-        const bool best_low = best.code >= 40 && best.code <= 79;
-        if (best.code < 0 || (best_low && !low) || (best_low == low && pen < best_pen)) {
+        const int64_t pen = surface_penalty(mean - y);
+        if (best.code < 0 || surface_candidate_wins(best.code, best_pen, f.material, pen)) {
             best = {f.material, object, face};
             best_pen = pen;
         }
@@ -619,65 +466,33 @@ SurfaceAnswer Checker::query(int64_t x, int64_t y, int64_t z) const {
         consider(u32_at(srf, refs_at_ + first_at + 4 * i), false);
     }
     for (uint32_t i = 0; i < n2; ++i) {
-        consider(u32_at(srf, refs_at_ + 4 * static_cast<size_t>(l1_) + second_at + 4 * i), true);
+        consider(u32_at(srf, refs_at_ + kSurfaceRefBytes * static_cast<size_t>(l1_) + second_at + 4 * i), true);
     }
     return best;
 }
 
 void Checker::surface() {
     const Bytes& srf = *f_.srf;
-    if (srf.size() < 36) {
-        problem(".SRF of %zu bytes has no header", srf.size());
+    SurfaceFileLayout l;
+    std::string why;
+    if (!surface_file_check(srf.data(), srf.size(), static_cast<int32_t>(t_.objects.size()), l, &why)) {
+        problem(".SRF: %s", why.c_str());
         return;
     }
-    cell_depth_ = i32_at(srf, 8), cell_width_ = i32_at(srf, 12), per_row_ = i32_at(srf, 16), rows_ = i32_at(srf, 20);
-    span_count_ = u32_at(srf, 24), l1_ = u32_at(srf, 28), l2_ = u32_at(srf, 32);
-    if (cell_depth_ <= 0 || cell_width_ <= 0 || per_row_ <= 0 || rows_ <= 0 || span_count_ > 0x7FFFFFF ||
-        l1_ > 0x7FFFFFF || l2_ > 0x7FFFFFF) {
-        problem(".SRF header: cells %d x %d of %d x %d, %u spans", per_row_, rows_, cell_width_, cell_depth_, span_count_);
-        return;
-    }
-    const uint64_t cells = static_cast<uint64_t>(per_row_) * static_cast<uint64_t>(rows_);
-    spans_at_ = static_cast<size_t>(36 + cells * 12);
-    refs_at_ = spans_at_ + static_cast<size_t>(span_count_) * 24;
-    if (static_cast<uint64_t>(srf.size()) < 36 + cells * 12 + uint64_t{span_count_} * 24 + (uint64_t{l1_} + l2_) * 4) {
-        problem(".SRF of %zu bytes is too short for its tables", srf.size());
-        return;
-    }
+    cell_depth_ = l.cell_depth, cell_width_ = l.cell_width, per_row_ = l.per_row, rows_ = l.rows;
+    span_count_ = l.span_count, l1_ = l.first_length, l2_ = l.second_length;
+    spans_at_ = l.spans_at;
+    refs_at_ = l.refs_at;
     bool ok = true;
-    for (uint64_t c = 0; c < cells && ok; ++c) {
-        const size_t entry = static_cast<size_t>(36 + c * 12);
-        const uint32_t second_at = u32_at(srf, entry), first_at = u32_at(srf, entry + 4);
-        const uint32_t n1 = u16_at(srf, entry + 8), n2 = u16_at(srf, entry + 10);
-        if (first_at % 4 != 0 || second_at % 4 != 0 || first_at / 4 + uint64_t{n1} > l1_ ||
-            second_at / 4 + uint64_t{n2} > l2_) {
-            problem(".SRF cell %llu: lists at %u (%u) and %u (%u) outside theirs", static_cast<unsigned long long>(c),
-                    first_at, n1, second_at, n2);
-            ok = false;
-        }
-    }
-    for (uint64_t r = 0; r < uint64_t{l1_} + l2_ && ok; ++r) {
-        const uint32_t ref = u32_at(srf, refs_at_ + static_cast<size_t>(r) * 4);
-        if (ref % 24 != 0 || ref >= uint64_t{span_count_} * 24) {
-            problem(".SRF reference %llu names span offset %u", static_cast<unsigned long long>(r), ref);
-            ok = false;
-        }
-    }
     for (uint32_t i = 0; i < span_count_ && ok; ++i) {
-        const size_t at = spans_at_ + static_cast<size_t>(i) * 24;
-        const int32_t ref = i32_at(srf, at + 20);
-        const int32_t face = i16_at(srf, at + 18);
-        const int32_t len = i16_at(srf, at + 16);
-        if (ref < 0 || ref % kSurfaceObjectRecord != 0 ||
-            static_cast<size_t>(ref / kSurfaceObjectRecord) >= t_.objects.size()) {
-            problem(".SRF span %u names object offset %d", i, ref);
-            ok = false;
-            break;
-        }
-        const ShapeData& s = shapes_[static_cast<size_t>(ref / kSurfaceObjectRecord)];
+        const size_t at = spans_at_ + static_cast<size_t>(i) * kSurfaceSpanBytes;
+        const int32_t object = i32_at(srf, at + kSpanObjectAt) / kSurfaceObjectRecordBytes;
+        const int32_t face = i16_at(srf, at + kSpanFaceAt);
+        const int32_t len = i16_at(srf, at + kSpanLengthAt);
+        const ShapeData& s = shapes_[static_cast<size_t>(object)];
         if (face < 0 || static_cast<size_t>(face) >= s.faces.size() || s.faces[static_cast<size_t>(face)].v.size() != 3 ||
-            len < 0 || i32_at(srf, at + 8) > i32_at(srf, at + 12)) {
-            problem(".SRF span %u: face %d of object %d, length %d", i, face, ref / kSurfaceObjectRecord, len);
+            len < 0 || i32_at(srf, at + kSpanSlope1At) > i32_at(srf, at + kSpanSlope2At)) {
+            problem(".SRF span %u: face %d of object %d, length %d", i, face, object, len);
             ok = false;
         }
     }

@@ -6,20 +6,12 @@
 
 #include "datagen/tracks/track_build.h"
 #include "datagen/tracks/track_check.h"
+#include "race/track_file_layout.h"
 
 namespace zv::datagen::track {
 namespace {
 
 void put_i32(Bytes& out, int32_t v) { put_u32(out, static_cast<uint32_t>(v)); }
-
-int64_t floor_div(int64_t a, int64_t b) {
-    int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) {
-        --q;
-    }
-    return q;
-}
-int64_t ceil_div(int64_t a, int64_t b) { return -floor_div(-a, b); }
 
 struct Span {
     int32_t x, z, slope1, slope2;
@@ -53,8 +45,8 @@ void triangle_spans(const std::array<std::array<int64_t, 2>, 3>& v, int32_t face
         Span s{};
         s.x = static_cast<int32_t>(apex[0]);
         s.z = static_cast<int32_t>(apex[1]);
-        s.slope1 = static_cast<int32_t>(floor_div((l[0] - apex[0]) * 65536, dl));
-        s.slope2 = static_cast<int32_t>(ceil_div((r[0] - apex[0]) * 65536, dr));
+        s.slope1 = span_slope_left(l[0] - apex[0], dl);
+        s.slope2 = span_slope_right(r[0] - apex[0], dr);
         s.length = static_cast<int32_t>(length);
         s.face = face;
         s.object = object;
@@ -106,7 +98,7 @@ Bytes surface_grid(const Level& level) {
         for (int32_t cz = cz0; cz <= cz1; ++cz) {
             for (int32_t cx = cx0; cx <= cx1; ++cx) {
                 auto& list = s.backward ? second : first;
-                list[static_cast<size_t>(cz * per_row + cx)].push_back(static_cast<uint32_t>(i * 24));
+                list[static_cast<size_t>(cz * per_row + cx)].push_back(static_cast<uint32_t>(i * kSurfaceSpanBytes));
             }
         }
     }
@@ -130,8 +122,9 @@ Bytes surface_grid(const Level& level) {
     put_u32(out, l2);
     uint32_t at1 = 0, at2 = 0;
     for (size_t c = 0; c < cells; ++c) {
-        put_u32(out, at2 * 4);
-        put_u32(out, at1 * 4);
+        // Byte offsets of the cell's runs, each in its own list (second list first).
+        put_u32(out, at2 * static_cast<uint32_t>(kSurfaceRefBytes));
+        put_u32(out, at1 * static_cast<uint32_t>(kSurfaceRefBytes));
         put_u16(out, static_cast<uint32_t>(first[c].size()));
         put_u16(out, static_cast<uint32_t>(second[c].size()));
         at1 += static_cast<uint32_t>(first[c].size());
@@ -144,7 +137,7 @@ Bytes surface_grid(const Level& level) {
         put_i32(out, s.slope2);
         put_u16(out, static_cast<uint32_t>(s.length));
         put_u16(out, static_cast<uint32_t>(s.face));
-        put_i32(out, s.object * kSurfaceObjectRecord);
+        put_i32(out, s.object * kSurfaceObjectRecordBytes);
     }
     for (const auto* lists : {&first, &second}) {
         for (const auto& list : *lists) {
@@ -211,14 +204,14 @@ LevelFiles write_level_files(const Level& level) {
         put_i32(f.pos, v);
     }
     put_i32(f.tri, count);
-    f.tri.resize(4 + static_cast<size_t>(count) * kTriRecordSize, 0);
+    f.tri.resize(gate_record_at(count), 0);
     for (int32_t p = 0; p < count; ++p) {
         const PlacedObject& o = level.objects[static_cast<size_t>(p)];
-        const size_t at = 4 + static_cast<size_t>(p) * kTriRecordSize;
-        f.tri[at] = static_cast<uint8_t>(o.gate_kind);
-        set_u16(f.tri, at + 1, static_cast<uint32_t>(o.gate_a));
-        set_u16(f.tri, at + 23, static_cast<uint32_t>(o.gate_b));
-        f.tri[at + 109] = static_cast<uint8_t>(o.gate_split);
+        const size_t at = gate_record_at(p);
+        f.tri[at + kGateKindAt] = static_cast<uint8_t>(o.gate_kind);
+        set_u16(f.tri, at + kGateEndAAt, static_cast<uint32_t>(o.gate_a));
+        set_u16(f.tri, at + kGateEndBAt, static_cast<uint32_t>(o.gate_b));
+        f.tri[at + kGateSplitAt] = static_cast<uint8_t>(o.gate_split);
     }
     f.srf = surface_grid(level);
     return f;

@@ -1,0 +1,55 @@
+#pragma once
+
+// The car record and its planar rigid body, one each per car. The car set-up gives them their
+// starting values; the physics moves them.
+#include <array>
+#include <cstdint>
+
+namespace zv {
+
+// Positions in world units (21.76 to a metre), y upward; angles in radians.
+struct CarState {
+    double x = 0, y = 0, z = 0;
+    double rearX = 0, rearZ = 0, frontX = 0, frontZ = 0;
+    double steerGain = 0;
+    double swayX = 0, swayZ = 0, swayDampX = 0, swayDampZ = 0, swayLimitX = 0, swayLimitZ = 0;
+    double heading = 0;  // [0, 2 pi)
+    double travel = 0;
+    double roll = 0, pitch = 0;
+    double ground = 0, prevGround = 0;
+    double airPitchRate = 0;
+    double grip = 0;
+    int32_t gear = 0;  // 0 reverse, 1, 2
+    // Wheel probes in the car frame (x along the heading): 0 and 1 at the smallest x, 2 and 3 at
+    // the largest; 0 and 3 on the side of smallest z.
+    std::array<double, 4> wheelOffsetX{}, wheelOffsetZ{};
+    int32_t section = 0, prevSection = 0, sectionTag = 0, lapSection = 0, lapQuarter = 0;
+    int32_t position = 0;
+    int32_t extraTorque = 0;
+    double boostCharge = 0;
+    int32_t boostMode = 0;
+    double shownRoll = 0, shownPitch = 0;  // tenths of a degree
+    double catchUp = 0;
+    int32_t frontDist = 0, rearDist = 0;  // from the car position to its axles
+    int32_t boxXMax = 0, boxXMin = 0, boxZMax = 0, boxZMin = 0;  // the body shape's extent
+    int32_t autopilot = 0;
+};
+
+// Metres and seconds.
+struct CarBody {
+    double mass = 0, inertia = 0, restitution = 0;
+    double frontLen = 0, rearLen = 0;  // axles from the centre
+    double psi = 0, omega = 0;         // heading and yaw rate
+    double px = 0, pz = 0, vx = 0, vz = 0;
+    double u = 0, v = 0;
+    int32_t sliding = 0;
+    double delta = 0, pitch = 0, roll = 0;
+    double muDrive = 0, muSide = 0;
+    int32_t slideMode = 0;
+    double drive = 0;
+    double radius = 0;
+    // Body corners in the car frame, in the wheel probes' order.
+    std::array<double, 4> cornerX{}, cornerZ{};
+};
+
+}  // namespace zv

@@ -1,0 +1,168 @@
+// The track geometry and the car set-up on every track of the generated data set: the chain takes
+// every road piece once, the gates lie on the road, the surface grid answers each road at its own
+// height, and the cars stand on the grid, on the road, facing along it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/car_layout.h"
+#include "engine/placements.h"
+#include "game_facts.h"
+#include "platform/le_bytes.h"
+#include "race/race_world.h"
+#include "support/scenario.h"
+
+namespace zv {
+namespace {
+
+std::vector<uint8_t> read_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << path;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<int32_t> read_words(const std::filesystem::path& path) {
+    const std::vector<uint8_t> b = read_bytes(path);
+    std::vector<int32_t> w(b.size() / 4);
+    for (size_t i = 0; i < w.size(); ++i) {
+        w[i] = static_cast<int32_t>(read_le32(b.data() + 4 * i));
+    }
+    return w;
+}
+
+// A race on one generated track, loaded the way the race loader does it.
+struct LoadedTrack {
+    std::vector<int32_t> plc, msh, car_plc, car_msh;
+    std::vector<uint8_t> tri, srf;
+    std::unique_ptr<RaceWorld> world = std::make_unique<RaceWorld>();
+
+    explicit LoadedTrack(int track) {
+        const std::filesystem::path data = test::generated_data_dir();
+        const std::string dir = kTrackTable[static_cast<size_t>(track)].level_dir;
+        const std::filesystem::path level = data / "LEVELS" / dir / dir;
+        plc = read_words(level.string() + ".PLC");
+        msh = read_words(level.string() + ".MSH");
+        tri = read_bytes(level.string() + ".TRI");
+        srf = read_bytes(level.string() + ".SRF");
+        car_plc = read_words(data / "CARS" / "CARS.PLC");
+        car_msh = read_words(data / "CARS" / "CARS.MSH");
+        world->setup.track = track;
+        world->setup.car_count = 8;
+        for (size_t c = 0; c < 8; ++c) {
+            world->drivers.records[c].driver_type = c == 0 ? kDriverLocal : kDriverComputer;
+            world->drivers.grid[c] = static_cast<int32_t>(7 - c);
+        }
+    }
+
+    void load() {
+        std::string problem;
+        ASSERT_TRUE(placements_check(plc.data(), plc.size(), msh.data(), msh.size(), -1, &problem)) << problem;
+        ASSERT_TRUE(placements_check(car_plc.data(), car_plc.size(), car_msh.data(), car_msh.size(), -1, &problem))
+            << problem;
+        TrackGeometry& t = world->track;
+        ASSERT_TRUE(split_kind_words(plc.data(), t, &problem)) << problem;
+        ASSERT_TRUE(recentre_road_pieces(plc.data(), msh.data(), &problem)) << problem;
+        ASSERT_TRUE(BuildSectionChain(t, plc.data(), &problem)) << problem;
+        const CarSetupResult cars = SetUpCars(*world, {car_plc.data(), car_msh.data(), car_msh.size()}, false, 1, 1);
+        ASSERT_TRUE(cars.ok()) << cars.text;
+        ASSERT_TRUE(LoadRouteGates(*world, plc.data(), msh.data(), tri.data(), tri.size(), &problem)) << problem;
+        std::vector<SurfaceObject> objects;
+        fill_surface_objects(t, plc.data(), msh.data(), objects);
+        ASSERT_TRUE(surface_grid_load(t.surface, srf.data(), srf.size(), objects, &problem)) << problem;
+    }
+};
+
+class GeneratedTrack : public ::testing::TestWithParam<int> {};
+
+TEST_P(GeneratedTrack, TheChainTakesEveryRoadPieceOnce) {
+    LoadedTrack t(GetParam());
+    ASSERT_NO_FATAL_FAILURE(t.load());
+    const SectionChain& c = t.world->track.chain;
+    std::multiset<int32_t> taken;
+    for (int32_t k = 0; k < c.count; ++k) {
+        for (int32_t p : c.sections[static_cast<size_t>(k)].piece) {
+            if (p >= 0) {
+                taken.insert(p);
+                EXPECT_EQ(std::abs(c.object_section[static_cast<size_t>(p)]), k) << "piece " << p;
+            }
+        }
+    }
+    for (int32_t i = 0; i < placement_count(t.plc.data()); ++i) {
+        const int32_t kind = placement_at(t.plc.data(), i).kind;
+        const bool chain_kind = kind == 0 || (kind >= 2 && kind <= 7) || kind == 9;
+        EXPECT_EQ(taken.count(i), chain_kind ? 1u : 0u) << "piece " << i << " of kind " << kind;
+    }
+    EXPECT_GE(c.count, 150);
+}
+
+TEST_P(GeneratedTrack, GatesLieOnTheRoadAndEveryRoadAnswersAtItsOwnHeight) {
+    LoadedTrack t(GetParam());
+    ASSERT_NO_FATAL_FAILURE(t.load());
+    TrackGeometry& track = t.world->track;
+    int32_t gates = 0;
+    for (int32_t k = 0; k < track.chain.count; ++k) {
+        for (int32_t slot = 0; slot < 2; ++slot) {
+            const RouteGate* g = gate_at(track.gates, k, slot);
+            if (g == nullptr || g->placeholder != 0) {
+                continue;
+            }
+            ++gates;
+            const SurfaceHit& hit = QuerySurface(track.surface, (g->a[0] + g->b[0]) / 2, (g->a[1] + g->b[1]) / 2 + 50,
+                                                 (g->a[2] + g->b[2]) / 2);
+            EXPECT_TRUE(hit.code >= 0 && hit.code < 40) << "section " << k << " slot " << slot << ": code " << hit.code;
+        }
+    }
+    EXPECT_GE(gates, track.chain.count);
+    // Over each piece's centre, at its height, the grid answers that piece's section (where roads
+    // cross, each level answers for itself; where the two routes of a fork still run side by side,
+    // either route, and at a piece's edge its neighbour).
+    for (int32_t k = 0; k < track.chain.count; ++k) {
+        for (int32_t p : track.chain.sections[static_cast<size_t>(k)].piece) {
+            if (p < 0) {
+                continue;
+            }
+            int32_t x, y, z;
+            placement_world_position(placement_at(t.plc.data(), p), &x, &y, &z);
+            const SurfaceHit& hit = QuerySurface(track.surface, x, y + 50, z);
+            EXPECT_LE(std::abs(std::abs(hit.section) - k), 1) << "piece " << p << " answers section " << hit.section;
+            EXPECT_NEAR(surface_height_at(hit, x, z), y, 60) << "piece " << p;
+        }
+    }
+}
+
+TEST_P(GeneratedTrack, CarsStandOnTheGroundBehindTheStartFacingAlongTheTrack) {
+    LoadedTrack t(GetParam());
+    ASSERT_NO_FATAL_FAILURE(t.load());
+    RaceWorld& w = *t.world;
+    const Placement next = placement_at(t.plc.data(), w.track.chain.sections[1].piece[0]);
+    const double ahead_x = next.x + kLevelOrigin - w.track.start_position[0];
+    const double ahead_z = next.z + kLevelOrigin - w.track.start_position[2];
+    for (size_t c = 0; c < 8; ++c) {
+        const CarState& car = w.cars.state[c];
+        const SurfaceHit& hit = QuerySurface(w.track.surface, static_cast<int32_t>(car.x), static_cast<int32_t>(car.y) + 20,
+                                             static_cast<int32_t>(car.z));
+        // On the track's ground: road, or on USA and BRAZIL, whose roads bend right behind the
+        // start, the verge for the last rows.
+        EXPECT_TRUE(hit.code >= 0 && hit.code < 80) << "car " << c << ": code " << hit.code;
+        EXPECT_NEAR(surface_height_at(hit, car.x, car.z), car.y - 30, 40) << "car " << c;
+        const double along = std::cos(car.heading) * ahead_x + std::sin(car.heading) * ahead_z;
+        EXPECT_GT(along, 0.9 * std::hypot(ahead_x, ahead_z)) << "car " << c;
+        EXPECT_GT(w.cars.models[static_cast<size_t>(w.drivers.records[c].car_model)].front_axle, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, GeneratedTrack, ::testing::Range(0, kTrackCount),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return std::string(kTrackTable[static_cast<size_t>(i.param)].level_dir);
+                         });
+
+}  // namespace
+}  // namespace zv
