@@ -12,6 +12,9 @@ namespace zv {
 inline constexpr int32_t kPlacementWords = 5;
 // Placement coordinates are centred on the world; objects sit this far into it on x and z.
 inline constexpr int32_t kLevelOrigin = 25600;
+// Section number of the objects that are not in the track's section chain (the world objects
+// carry their section number as their user value).
+inline constexpr int32_t kNoSection = 10000;
 
 struct Placement {
     int32_t shape_offset;

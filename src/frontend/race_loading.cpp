@@ -7,11 +7,13 @@
 
 #include "audio/music.h"
 #include "display/display.h"
+#include "engine/car_layout.h"
 #include "engine/data_layout.h"
 #include "engine/draw2d.h"
 #include "engine/font.h"
 #include "engine/frame_buffer.h"
 #include "engine/inverse_palette.h"
+#include "engine/objects.h"
 #include "engine/placements.h"
 #include "engine/render.h"
 #include "engine/world.h"
@@ -33,7 +35,11 @@
 #include "platform/game_error.h"
 #include "platform/log.h"
 #include "platform/pool.h"
+#include "platform/hidden_features.h"
 #include "platform/random.h"
+#include "race/car_setup.h"
+#include "race/route_gates.h"
+#include "race/track_geometry.h"
 
 namespace zv {
 namespace {
@@ -54,9 +60,10 @@ constexpr int32_t kPaletteOffset = 8;
 constexpr int32_t kMipLevels = 3;
 constexpr int32_t kRaceFontCount = 9;
 constexpr PixelRect kSkySample = {10, 2, 1, 1};
-constexpr const char* kCarPlacementFile = "CARS\\CARS.PLC";
-constexpr const char* kCarMeshFile = "CARS\\CARS.MSH";
-constexpr const char* kCarTextureFile = "CARS\\CARS.TEX";
+constexpr int16_t kCarPriority = 110;
+constexpr int16_t kShadowPriority = 100;
+constexpr int32_t kSpriteScale = 32;  // the mast picture's size at the 320 x 200 race view
+constexpr double kTenthsPerRadian = 1800.0 / 3.14159265358979323846;
 constexpr const char* kKalderonFile = "FONTS\\\\KALDERON.FNT";
 
 constexpr std::array<const char*, 6> kEffectTextures = {"LIGHT", "SMOKE", "DARKSMOK", "BOOM", "EXSMOKE", "DIVSPR"};
@@ -111,6 +118,13 @@ struct RaceLoad {
     uint8_t* display_work = nullptr;
     RaceSounds sounds;
     LevelObjects level_objects;
+    struct CarObjects {
+        ObjectHandle body;
+        std::array<ObjectHandle, kCarWheelCount> wheels;
+        ObjectHandle shadow;
+        ObjectHandle mast;
+    };
+    std::array<CarObjects, kMaxCars> car_objects{};
     uint8_t* dynamic_objects = nullptr;
     uint8_t* static_objects = nullptr;
     std::array<uint8_t*, 2> weather_particles{};
@@ -222,6 +236,61 @@ void load_fonts_and_panels() {
 
 // ---- Stage two ------------------------------------------------------------------------------
 
+void build_track(RaceWorld& world) {
+    const std::string plc = level_path("PLC");
+    std::string problem;
+    if (!split_kind_words(g_load.placements.words, world.track, &problem) ||
+        !recentre_road_pieces(g_load.placements.words, g_load.mesh.words, &problem) ||
+        !BuildSectionChain(world.track, g_load.placements.words, &problem)) {
+        race_file_rejected(plc.c_str(), problem);
+    }
+}
+
+void place_handle(ObjectHandle& h, const CarState& car) {
+    h.x = static_cast<int32_t>(car.x);
+    h.y = static_cast<int32_t>(car.y);
+    h.z = static_cast<int32_t>(car.z);
+    h.b = static_cast<int32_t>(car.heading * kTenthsPerRadian) % 3600;
+}
+
+// Each car's body, wheels, shadow and (model 7) mast, at the car's place on the grid.
+void create_car_objects(RaceWorld& world) {
+    RaceCars& cars = world.cars;
+    for (int32_t c = 0; c < cars.count; ++c) {
+        const auto at = static_cast<size_t>(c);
+        const int32_t model = world.drivers.records[at].car_model;
+        RaceLoad::CarObjects& objects = g_load.car_objects[at];
+        const CarState& car = cars.state[at];
+        place_handle(objects.body, car);
+        if (object_create(&objects.body, cars.models[static_cast<size_t>(model)].body, kSetCars, kCarPriority, 0, -1,
+                          0) != 0) {
+            fatal_exit(1, "Error while creating car\n");
+        }
+        KX_PLACEOBJECT(&objects.body);
+        for (int32_t w = 0; w < kCarWheelCount; ++w) {
+            ObjectHandle& wheel = objects.wheels[static_cast<size_t>(w)];
+            place_handle(wheel, car);
+            if (object_create(&wheel, cars.wheels[at][static_cast<size_t>(w)].data(), kSetCars, kCarPriority, 0, -1,
+                              0) != 0) {
+                fatal_exit(1, "Error while creating wheel\n");
+            }
+            KX_PLACEOBJECT(&wheel);
+        }
+        place_handle(objects.shadow, car);
+        if (object_create(&objects.shadow, cars.shadow[at].data(), kSetCars, kShadowPriority, 0, -1, 0) != 0) {
+            fatal_exit(1, "Error while creating shadow\n");
+        }
+        KX_PLACEOBJECT(&objects.shadow);
+        if (model == kMastModel) {
+            place_handle(objects.mast, car);
+            if (object_create(&objects.mast, cars.mast[at].data(), kSetCars, kCarPriority, 0, -1, 0) != 0) {
+                fatal_exit(1, "Error while creating car\n");
+            }
+            KX_PLACEOBJECT(&objects.mast);
+        }
+    }
+}
+
 void build_world(RaceWorld& world) {
     g_load.engine_started = engine_init() != nullptr;
     if (!g_load.engine_started) {
@@ -253,9 +322,33 @@ void build_world(RaceWorld& world) {
     if (!create_level_objects(in, &g_load.level_objects)) {
         fatal_exit(1, "Error while creating the world");
     }
+    create_car_objects(world);
 }
 
 // ---- Stage three ----------------------------------------------------------------------------
+
+void route_gates_and_surface(RaceWorld& world) {
+    const std::string tri = level_path("TRI");
+    g_load.route_gates = race_read_file(g_load.pool, tri.c_str());
+    std::string problem;
+    if (!LoadRouteGates(world, g_load.placements.words, g_load.mesh.words, g_load.route_gates.bytes,
+                        g_load.route_gates.size, &problem)) {
+        race_file_rejected(tri.c_str(), problem);
+    }
+}
+
+// A race on a surface grid that was refused would have no ground at all: the load ends instead.
+void load_surface(RaceWorld& world) {
+    const std::string srf = level_path("SRF");
+    g_load.surface = race_read_file(g_load.pool, srf.c_str());
+    std::vector<SurfaceObject> objects;
+    fill_surface_objects(world.track, g_load.placements.words, g_load.mesh.words, objects);
+    std::string problem;
+    if (!surface_grid_load(world.track.surface, g_load.surface.bytes, g_load.surface.size, std::move(objects),
+                           &problem)) {
+        race_file_rejected(srf.c_str(), problem);
+    }
+}
 
 void create_object_pools() {
     g_load.dynamic_objects = race_alloc_aligned(g_load.pool, kDynamicObjects * kDynamicObjectBytes, 8);
@@ -400,10 +493,16 @@ void race_load_stage2(RaceWorld& world) {
     if (!g_load.loaded || game_error_flag()) {
         return;
     }
-    g_load.route_gates = race_read_file(g_load.pool, level_path("TRI").c_str());
+    build_track(world);
     loading_screen_progress(34);
     g_load.display_work = race_alloc_aligned(g_load.pool, kDisplayWorkBytes - kTableAlign, kTableAlign);
     loading_screen_progress(40);
+    const CarSetupResult cars = SetUpCars(
+        world, CarFiles{g_load.car_placements.words, g_load.car_mesh.words, g_load.car_mesh.count},
+        hidden_features().tall_cars != 0, kSpriteScale, kSpriteScale);
+    if (!cars.ok()) {
+        fatal_exit(cars.status, "%s", cars.text.c_str());
+    }
     loading_screen_progress(46);
     loading_screen_progress(52);
     std::array<int32_t, kMaxCars> models{};
@@ -421,6 +520,7 @@ void race_load_stage3(RaceWorld& world) {
     if (!g_load.loaded || game_error_flag()) {
         return;
     }
+    route_gates_and_surface(world);
     loading_screen_progress(75);
     create_object_pools();
     loading_screen_progress(78);
@@ -429,7 +529,7 @@ void race_load_stage3(RaceWorld& world) {
     loading_screen_progress(84);
     loading_screen_progress(90);
     loading_screen_progress(95);
-    g_load.surface = race_read_file(g_load.pool, level_path("SRF").c_str());
+    load_surface(world);
     loading_screen_progress(100);
     g_load.race_table = static_cast<uint8_t*>(alloc_zeroed_or_die(g_load.pool, kRaceTableBytes));
     loading_screen_close();
@@ -453,6 +553,9 @@ void race_release(RaceWorld& world) {
         engine_release();
         g_load.engine_started = false;
     }
+    FreeRouteGates(world);
+    track_geometry_release(world.track);
+    world.cars = RaceCars{};
     race_sounds_release();
     write_settings(world);
     if (g_load.loading_picture != nullptr) {

@@ -25,12 +25,15 @@ constexpr int32_t kStartKind = 0;
 constexpr int32_t kMarkerKind = 1;
 constexpr double kCameraBack = 420.0;
 constexpr double kCameraHeight = 160.0;
+constexpr double kCarCameraBack = 260.0;
+constexpr double kCarCameraHeight = 110.0;
 constexpr double kCameraPitch = 60.0;  // tenths of a degree, looking slightly down
 
 struct RaceView {
     bool started = false;
     RaceViewInputs in;
     double x = 0.0, y = 0.0, z = 0.0, heading = 0.0;
+    double dx = 0.0, dz = 1.0;  // along the start, towards the direction marker
     CmdClear sky{};
 };
 
@@ -64,6 +67,8 @@ void place_camera() {
             dz = (q.z - p.z) / len;
         }
     }
+    g_view.dx = dx;
+    g_view.dz = dz;
     g_view.x = p.x + kLevelOrigin - dx * kCameraBack;
     g_view.z = p.z + kLevelOrigin - dz * kCameraBack;
     g_view.y = p.y + kCameraHeight;
@@ -98,9 +103,16 @@ void race_view_start(const RaceViewInputs& inputs) {
 
 void race_view_stop() { g_view = RaceView{}; }
 
-void race_view_draw(const RaceWorld&) {
+void race_view_draw(const RaceWorld& world) {
     if (!g_view.started || engine_camera() == nullptr) {
         return;
+    }
+    if (world.cars.count > 0) {
+        // Behind the player's car, looking down the start.
+        const CarState& car = world.cars.state[0];
+        g_view.x = car.x - g_view.dx * kCarCameraBack;
+        g_view.z = car.z - g_view.dz * kCarCameraBack;
+        g_view.y = car.y + kCarCameraHeight;
     }
     const int32_t width = display_frame_width();
     const int32_t height = display_frame_height();

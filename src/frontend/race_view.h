@@ -1,7 +1,7 @@
 #pragma once
 
 // The race on the screen and the keys a race listens to. For now the view looks down the track
-// from behind the start; the chase cameras and the dashboard replace it.
+// from behind the player's car; the chase cameras and the dashboard replace it.
 #include <cstdint>
 
 #include "race/race_world.h"

@@ -7,11 +7,10 @@
 #include <span>
 #include <vector>
 
+#include "engine/placements.h"
 #include "engine/world.h"
 
 namespace zv {
-
-inline constexpr int32_t kNoSection = 10000;
 
 // Kinds left out while the obstacles switch is off: loose objects, triggers and the barrier
 // kind; the two gate kinds only when they are animated.

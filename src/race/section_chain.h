@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/placements.h"
+
 namespace zv {
 
 inline constexpr int32_t kMaxSections = 1500;
 inline constexpr int32_t kMaxTrackObjects = 1500;
-// Section number of objects that are not in the chain.
-inline constexpr int32_t kNoSection = 10000;
 // Slot values: no piece at all, and no piece because the other route is longer here.
 inline constexpr int32_t kSlotEmpty = -1;
 inline constexpr int32_t kSlotRouteShorter = -2;

@@ -9,7 +9,14 @@ namespace {
 void trace_race(HarnessRaceState* out) {
     const RaceWorld& world = race_world();
     out->race_time = world.clock.race_time;
-    out->car_count = 0;  // the race has no cars yet
+    const int32_t cars = world.cars.count;
+    out->car_count = cars <= kHarnessMaxTracedCars ? cars : 0;
+    for (int32_t c = 0; c < out->car_count; ++c) {
+        const CarState& car = world.cars.state[static_cast<size_t>(c)];
+        out->position[c][0] = car.x;
+        out->position[c][1] = car.y;
+        out->position[c][2] = car.z;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,15 @@ TEST(RaceLoading, EveryTrackLoadsInTurnAndTheMenusComeBackBetween) {
         }
         ASSERT_GT(race.racing.size(), 20u) << "the race runs until Escape";
         EXPECT_GT(race.racing.front()->tick, first_tick + 1);
+        // The six cars of the set-up stand on their grid slots, two abreast.
+        const test::TraceFrame& f = *race.racing.front();
+        ASSERT_EQ(f.cars, 6);
+        ASSERT_EQ(f.positions.size(), 18u);
+        std::set<std::pair<uint64_t, uint64_t>> places;
+        for (size_t c = 0; c < 6; ++c) {
+            places.insert({f.positions[3 * c], f.positions[3 * c + 2]});
+        }
+        EXPECT_EQ(places.size(), 6u) << "every car on its own slot";
     }
     EXPECT_NE(test::read_file_bytes(run.work_dir / "Default.fil").find("has been shutdown normaly"),
               std::string::npos)
@@ -192,6 +203,19 @@ TEST(RaceLoading, DamagedOrMissingFilesEndTheLoadWithTheirMessage) {
          "Error while trying to read POKAL.PIC"},
         {"missing race font", [](const fs::path& d) { remove_file(d / "FONTS" / "speed_h.lft"); }, 255,
          "Cannot get a font handle"},
+        {"gate vertex outside its piece",
+         [](const fs::path& d) {
+             const fs::path tri = d / kUsa / "USA.TRI";
+             std::string bytes = test::read_file_bytes(tri);
+             for (size_t at = 4; at + 500 <= bytes.size(); at += 500) {
+                 bytes[at + 1] = 0x30;  // end A: vertex 30000
+                 bytes[at + 2] = 0x75;
+             }
+             std::ofstream(tri, std::ios::binary) << bytes;
+         },
+         1, "LEVELS\\USA\\USA.TRI: "},
+        {"surface grid cut short", [](const fs::path& d) { truncate_file(d / kUsa / "USA.SRF", 100); }, 1,
+         "LEVELS\\USA\\USA.SRF: "},
         {"missing engine tables",
          [](const fs::path& d) {
              for (const char* model : kCarModelDirs) {
