@@ -465,6 +465,7 @@ RaceSetup race_setup_from_settings(const SettingsBlock& b, int32_t track_music_n
     setup.track = championship ? kChampionshipTracks[level][raced] : b.track;
     setup.obstacles = b.obstacles != 0 || championship;
     setup.car_count = b.car_count;
+    setup.two_players = b.split_screen != 0;
     int32_t local_players = 0;
     bool network = false;
     for (size_t i = 0; i < kGridSlots; ++i) {

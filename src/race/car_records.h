@@ -33,6 +33,7 @@ struct CarState {
     int32_t frontDist = 0, rearDist = 0;  // from the car position to its axles
     int32_t boxXMax = 0, boxXMin = 0, boxZMax = 0, boxZMin = 0;  // the body shape's extent
     int32_t autopilot = 0;
+    int32_t destroyed = 0, sunk = 0, lost = 0;  // the three ways a car is lost
 };
 
 // Metres and seconds.

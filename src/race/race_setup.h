@@ -37,6 +37,7 @@ struct RaceSetup {
     int32_t car_count = 0;
     std::array<RaceSlotSetup, kGridSlots> slots{};
     bool ghost_used = false;
+    bool two_players = false;  // cars 0 and 1 share the screen
     int32_t music_track = 0;  // 1-based music track to play
     int32_t sfx_volume = 0;   // on the race's 0-100 scale
     int32_t music_volume = 0;

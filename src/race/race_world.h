@@ -7,6 +7,7 @@
 
 #include "race/car_setup.h"
 #include "race/driver_record.h"
+#include "race/race_rules.h"
 #include "race/race_setup.h"
 #include "race/track_geometry.h"
 
@@ -48,6 +49,7 @@ struct RaceWorld {
     RaceFlags flags;
     TrackGeometry track;
     RaceCars cars;
+    RaceValues race;
 };
 
 // Clears the clock and the flags.

@@ -1,0 +1,84 @@
+#pragma once
+
+// The rules that turn motion into a race: the start countdown, race and lap times, lap quarters
+// and laps, records, finishing, positions and elimination.
+#include <array>
+#include <cstdint>
+
+namespace zv {
+
+struct RaceWorld;
+
+inline constexpr double kCountdownUnits = 200.0;   // the start after 5.56 s
+inline constexpr double kGridOrderUnits = 250.0;   // positions show the grid order until then
+inline constexpr int32_t kRaceLaps = 3;
+inline constexpr double kNoRecord = 1.0e9;
+
+// Per car, what the rules keep.
+struct CarRace {
+    int32_t laps = 0;
+    int32_t ticksInSection = 0;
+    int32_t finalPosition = 0;
+    int32_t finished = 0;
+    double raceTime = 0.0;
+    double lapTime = 0.0;
+    double lastLapTime = 0.0;
+    std::array<double, kRaceLaps + 1> lapTimes{};  // [1..3]
+    double lapStart = 0.0;
+    int32_t needsRestart = 0;
+    double blow = 0.0;
+    int32_t networkEvent = 0;
+};
+
+// What the race reports to the players: the display shows it in the player's language.
+enum class RaceMessage : int32_t { kLapRecord, kTrackRecord, kCarOut };
+
+// The layers above the race: messages on a view, effects and sounds. The frontend fills them in;
+// a null entry is skipped.
+struct RaceNotices {
+    void (*message)(int32_t view, RaceMessage message, int32_t car, int32_t duration, int32_t period) = nullptr;
+    void (*car_exploded)(int32_t car) = nullptr;  // the explosion effect and its sound
+    void (*player_finished)(int32_t car) = nullptr;  // the post-finish sequence of a local player
+};
+
+struct RaceValues {
+    double startCountdown = 0.0;  // units since the countdown began; -1 once the race runs
+    int32_t countdownStartMs = 0;
+    double raceUnits = 0.0;
+    double tickAccum = 0.0;
+    int32_t aiPhase = 0;
+    int32_t thinkCar = 0;
+    double bestLap = kNoRecord;
+    double trackRecord = kNoRecord;
+    double storedLapRecord = kNoRecord;
+    int32_t finishedCount = 0;
+    int32_t remainingCars = 0;
+    int32_t eliminatedNet = -1;  // a network host's verdict for its clients; -1 none
+    int32_t eliminationFlag = 0;
+    double postFinishTimer = -1.0;  // -1 until the local players have finished
+    int32_t singleViewRequested = 0;
+    std::array<CarRace, 11> cars{};
+    RaceNotices notices;
+};
+
+// The race values at the start of a race: countdown from `now_ms`, the stored records.
+void race_rules_reset(RaceWorld& world, int32_t now_ms, double lap_record, double track_record);
+
+// Once per accepted frame: the start countdown, then every racing car's race and lap time.
+void RaceClockTick(RaceWorld& world, int32_t now_ms);
+
+// Each tick, after the cars moved: every car's `position`.
+void UpdatePositions(RaceWorld& world);
+
+// The lap quarter of a car after its section changed (once per car step).
+void lap_quarter_step(RaceWorld& world, int32_t car);
+// For each wheel in probe order, with the section of that wheel's ground (10000: none).
+void LapCheck(RaceWorld& world, int32_t car, int32_t wheel_section);
+
+// Elimination races, each tick: the one car a lap behind the others is out.
+void EliminationCheck(RaceWorld& world);
+
+// True once the race runs (the countdown is over).
+inline bool race_running(const RaceValues& v) { return v.startCountdown <= -1.0; }
+
+}  // namespace zv
