@@ -26,6 +26,12 @@ extern const Presenter kSdlPresenter;
 // The SDL presenter's renderer while it is running (tests read pixels back through it).
 SDL_Renderer* sdl_presenter_renderer();
 
+// The SDL presenter's two ways into its texture, without showing it (the benchmark compares
+// them): a 32-bit image copied in, or the 8-bit frame converted in place. False when the
+// presenter is not running or the texture cannot be written.
+bool sdl_presenter_upload_image(const uint32_t* image);
+bool sdl_presenter_upload_frame(const uint8_t* frame, const uint32_t palette[256]);
+
 // The WebGPU presenter, or nullptr in a build without it.
 const Presenter* webgpu_presenter();
 

@@ -64,23 +64,36 @@ void show_texture() {
 }
 
 void sdl_present(const uint32_t* image, const uint32_t*, const uint32_t*) {
-    if (g_sdl.renderer == nullptr || g_sdl.texture == nullptr) {
-        return;
+    if (sdl_presenter_upload_image(image)) {
+        show_texture();
     }
-    SDL_UpdateTexture(g_sdl.texture, nullptr, image, g_sdl.width * 4);
-    show_texture();
+}
+
+void sdl_present_indexed(const uint8_t* frame, const uint32_t palette[256]) {
+    if (sdl_presenter_upload_frame(frame, palette)) {
+        show_texture();
+    }
+}
+
+}  // namespace
+
+bool sdl_presenter_upload_image(const uint32_t* image) {
+    if (g_sdl.renderer == nullptr || g_sdl.texture == nullptr) {
+        return false;
+    }
+    return SDL_UpdateTexture(g_sdl.texture, nullptr, image, g_sdl.width * 4);
 }
 
 // The conversion writes straight into the texture's memory: the image is written once, where a
 // conversion followed by SDL_UpdateTexture writes it twice.
-void sdl_present_indexed(const uint8_t* frame, const uint32_t palette[256]) {
+bool sdl_presenter_upload_frame(const uint8_t* frame, const uint32_t palette[256]) {
     if (g_sdl.renderer == nullptr || g_sdl.texture == nullptr) {
-        return;
+        return false;
     }
     void* pixels = nullptr;
     int pitch = 0;
     if (!SDL_LockTexture(g_sdl.texture, nullptr, &pixels, &pitch)) {
-        return;
+        return false;
     }
     const size_t width = static_cast<size_t>(g_sdl.width);
     if (static_cast<size_t>(pitch) == width * 4) {
@@ -93,10 +106,8 @@ void sdl_present_indexed(const uint8_t* frame, const uint32_t palette[256]) {
         }
     }
     SDL_UnlockTexture(g_sdl.texture);
-    show_texture();
+    return true;
 }
-
-}  // namespace
 
 const Presenter kSdlPresenter = {"sdl", sdl_init, sdl_shutdown, sdl_resize, sdl_present, sdl_present_indexed};
 
