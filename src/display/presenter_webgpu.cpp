@@ -172,19 +172,29 @@ void webgpu_shutdown() {
     g_gpu = WebGpuState{};
 }
 
-// The X11 window behind the SDL window; false (with the reason logged) on any other driver.
-bool create_surface() {
-    const SDL_PropertiesID props = SDL_GetWindowProperties(g_gpu.window);
-    void* display = SDL_GetPointerProperty(props, SDL_PROP_WINDOW_X11_DISPLAY_POINTER, nullptr);
-    const Sint64 window = SDL_GetNumberProperty(props, SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0);
-    if (display == nullptr || window == 0) {
+struct X11Window {
+    void* display = nullptr;
+    uint64_t window = 0;
+};
+
+// The X11 window behind the SDL window; none (with the reason logged) on any other driver.
+X11Window x11_window(SDL_Window* window) {
+    const SDL_PropertiesID props = SDL_GetWindowProperties(window);
+    X11Window x11;
+    x11.display = SDL_GetPointerProperty(props, SDL_PROP_WINDOW_X11_DISPLAY_POINTER, nullptr);
+    x11.window = static_cast<uint64_t>(SDL_GetNumberProperty(props, SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0));
+    if (x11.display == nullptr || x11.window == 0) {
         const char* driver = SDL_GetCurrentVideoDriver();
         SDL_Log("WebGPU : pas de fenêtre X11 (pilote vidéo %s)", driver != nullptr ? driver : "aucun");
-        return false;
+        x11 = X11Window{};
     }
+    return x11;
+}
+
+bool create_surface(const X11Window& x11) {
     WGPUSurfaceSourceXlibWindow source = WGPU_SURFACE_SOURCE_XLIB_WINDOW_INIT;
-    source.display = display;
-    source.window = static_cast<uint64_t>(window);
+    source.display = x11.display;
+    source.window = x11.window;
     WGPUSurfaceDescriptor desc = WGPU_SURFACE_DESCRIPTOR_INIT;
     desc.nextInChain = &source.chain;
     g_gpu.surface = g_gpu.api->InstanceCreateSurface(g_gpu.instance, &desc);
@@ -337,6 +347,10 @@ bool start(SDL_Window* window, bool vsync) {
     }
     g_gpu.window = window;
     g_gpu.present_mode = vsync ? WGPUPresentMode_Fifo : WGPUPresentMode_Immediate;
+    const X11Window x11 = x11_window(window);
+    if (x11.display == nullptr) {
+        return false;
+    }
 
     // Timed waits block on the adapter and device requests.
     WGPUInstanceDescriptor instance_desc = WGPU_INSTANCE_DESCRIPTOR_INIT;
@@ -347,7 +361,7 @@ bool start(SDL_Window* window, bool vsync) {
         SDL_Log("WebGPU : instance impossible");
         return false;
     }
-    return create_surface() && request_adapter_and_device() && choose_surface(vsync) && create_pipelines();
+    return create_surface(x11) && request_adapter_and_device() && choose_surface(vsync) && create_pipelines();
 }
 
 bool webgpu_init(SDL_Window* window, bool vsync) {

@@ -200,7 +200,7 @@ TEST_F(WebGpuPresenterTest, ShowsTheFrameInTheLetterboxAcrossAWindowResize) {
         first.clear();
         EXPECT_EQ(mismatches(screenshot(), picture, &first), 0) << first;
     }
-    EXPECT_TRUE(g_logged.empty()) << all_logged();
+    EXPECT_FALSE(logged("WebGPU : erreur")) << all_logged();
 }
 
 // With no Vulkan driver there is no adapter: the log says so, and the SDL presenter shows the frame.

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/letterbox.h"
@@ -130,11 +131,20 @@ TEST_P(PresenterScreenshot, ScreenEqualsAHarnessFrame) {
     game.send_signal(SIGSTOP);
     ASSERT_TRUE(game.running()) << "the game ended before it was stopped\n" << game.err();
     EXPECT_EQ(game.err().find("indisponible"), std::string::npos) << game.err();
-    // The X server finishes drawing what the game had sent before it stopped.
-    usleep(300 * 1000);
+    // The X server finishes drawing what the game had sent before it stopped: two screenshots in a
+    // row that agree show the final picture.
     const fs::path shot = dir.path() / "screen.rgb";
-    ASSERT_EQ(test::run_with_display(server.display(), "import -window root -depth 8 'rgb:" + shot.string() + "'"), 0);
-    const std::string screen = test::read_file_bytes(shot);
+    std::string screen;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        usleep(200 * 1000);
+        ASSERT_EQ(test::run_with_display(server.display(), "import -window root -depth 8 'rgb:" + shot.string() + "'"), 0);
+        std::string now = test::read_file_bytes(shot);
+        const bool settled = now == screen;
+        screen = std::move(now);
+        if (settled) {
+            break;
+        }
+    }
     ASSERT_EQ(screen.size(), static_cast<size_t>(kScreenWidth) * kScreenHeight * 3);
 
     // A trace line is written as a frame is handed over, before it is shown; the driver may also
