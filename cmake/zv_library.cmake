@@ -18,10 +18,11 @@ function(zv_add_library name dir)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS} zv_warnings)
 endfunction()
 
-# zv_add_test(NAME DIR [DEPS ...] [LOCK resource]): one GoogleTest program from every .cpp in
-# DIR; with LOCK its tests never run at the same time as each other.
+# zv_add_test(NAME DIR [DEPS ...] [LOCK resource] [ENV VAR=value ...]): one GoogleTest program
+# from every .cpp in DIR; with LOCK its tests never run at the same time as each other; ENV sets
+# environment variables for its tests.
 function(zv_add_test name dir)
-  cmake_parse_arguments(ARG "" "LOCK" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCK" "DEPS;ENV" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT _srcs)
     return()
@@ -29,8 +30,15 @@ function(zv_add_test name dir)
   add_executable(${name} ${_srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} zv_test_support GTest::gtest zv_warnings)
+  set(_props "")
   if(ARG_LOCK)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES RESOURCE_LOCK ${ARG_LOCK})
+    list(APPEND _props RESOURCE_LOCK ${ARG_LOCK})
+  endif()
+  if(ARG_ENV)
+    list(APPEND _props ENVIRONMENT "${ARG_ENV}")
+  endif()
+  if(_props)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endif()

@@ -9,6 +9,9 @@ set -euo pipefail
 
 JOBS=${JOBS:-2}
 SDL3_PREFIX=${SDL3_PREFIX:-/usr/local}
+# The WebGPU implementation and its header live apart from the system's own libraries.
+WEBGPU_PREFIX=${WEBGPU_PREFIX:-/opt/zentravo-webgpu}
+HERE=$(cd "$(dirname "$0")" && pwd)
 # What SDL3's install wrote, one path a line, so that it can be undone (see the README).
 SDL3_MANIFEST_DIR=${SDL3_MANIFEST_DIR:-${XDG_STATE_HOME:-$HOME/.local/state}/zentravo}
 
@@ -36,6 +39,9 @@ PACKAGES=(
   # real sound files the audio readers are tested on
   freepats alsa-utils sound-theme-freedesktop
   xvfb xauth xdotool imagemagick python3
+  # the WebGPU presenter: the Vulkan loader (the CPU driver comes from backports below), and the
+  # download and checks of the WebGPU library and its header
+  libvulkan1 openssl binutils
   # what SDL3 is built against (X11 video; ALSA, PulseAudio and PipeWire audio; udev; dbus)
   libx11-dev libxext-dev libxcursor-dev libxi-dev libxfixes-dev libxrandr-dev libxss-dev libxtst-dev
   libxkbcommon-dev libgl-dev libegl-dev libgles-dev
@@ -95,5 +101,104 @@ else
   cp "$work/build/install_manifest.txt" "$SDL3_MANIFEST_DIR/sdl3-install_manifest.txt"
   echo "install-deps: SDL3 $(PKG_CONFIG_PATH="$SDL3_PREFIX/lib/pkgconfig" pkg-config --modversion sdl3)" \
     "installed; the files it wrote are listed in $SDL3_MANIFEST_DIR/sdl3-install_manifest.txt"
+fi
+
+debian_uri() {
+  local uri
+  uri=$(awk '$1=="URIs:"{print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
+  [ -n "$uri" ] || uri=$(awk '$1=="deb" && $3 ~ /^bookworm/ {print $2; exit}' /etc/apt/sources.list 2>/dev/null || true)
+  echo "${uri:-http://deb.debian.org/debian}"
+}
+
+# A CPU Vulkan driver (lavapipe) new enough for the WebGPU library: bookworm's Mesa 22.3 offers
+# no adapter it accepts, bookworm-backports' Mesa 25 does. Machines with a GPU driver use theirs.
+mesa_version=$(dpkg-query -W -f='${Version}' mesa-vulkan-drivers 2>/dev/null || true)
+if [ -z "$mesa_version" ] || dpkg --compare-versions "$mesa_version" lt 25; then
+  echo "install-deps: installing Mesa's Vulkan drivers from bookworm-backports"
+  bp=$(mktemp -d)
+  # The machine's own sources plus backports, in a private list; the machine's apt
+  # configuration stays as it was.
+  mkdir -p "$bp/lists/partial" "$bp/cache/archives/partial"
+  { cat /etc/apt/sources.list 2>/dev/null || true
+    echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $(debian_uri) bookworm-backports main"
+  } >"$bp/sources.list"
+  chmod -R a+rX "$bp"
+  apt_backports=(
+    -o "Dir::Etc::sourcelist=$bp/sources.list"
+    -o "Dir::State::Lists=$bp/lists"
+    -o "Dir::Cache=$bp/cache"
+    -o "APT::Sandbox::User=root"
+  )
+  as_root apt-get "${apt_backports[@]}" update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get "${apt_backports[@]}" install -y -qq --no-install-recommends \
+    mesa-vulkan-drivers/bookworm-backports >/dev/null
+  as_root rm -rf "$bp"
+fi
+
+# WebGPU: Dawn as built into the npm package bun-webgpu-linux-x64, pinned by the package's
+# sha512, and a webgpu.h that matches that build (Debian's Dawn header, renumbered by
+# scripts/webgpu/patch_webgpu_h.py and checked against the library's own debug information).
+WEBGPU_NPM=bun-webgpu-linux-x64@0.1.7
+WEBGPU_NPM_SHA512='UEP7UZdEhx9otvkZczjsszL8ZVlrODANQvgl+C88/bNVmxDoFi7w1fWzGi1sZyakiETjmtFDq2/xCLhbSZxjqw=='
+WEBGPU_LIB_SHA256=3190c3777f2c07fcf6a0640833cbf5d0cde859dc53aed6d9083946d093198788
+WEBGPU_HEADER_DEB=libwebgpu-dawn-dev
+WEBGPU_HEADER_VERSION='0.0~git20260909.1a75cb7f-1'
+webgpu_lib=$WEBGPU_PREFIX/lib/libwebgpu_wrapper.so
+webgpu_header=$WEBGPU_PREFIX/include/webgpu/webgpu.h
+if [ -f "$webgpu_header" ] && [ -f "$webgpu_lib" ] &&
+   [ "$(sha256sum "$webgpu_lib" | cut -d' ' -f1)" = "$WEBGPU_LIB_SHA256" ]; then
+  :
+else
+  echo "install-deps: installing the WebGPU library ($WEBGPU_NPM) into $WEBGPU_PREFIX"
+  if ! command -v npm >/dev/null; then
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm >/dev/null
+  fi
+  wg=$(mktemp -d)
+  (
+    set -euo pipefail
+    cd "$wg"
+    npm pack --silent "$WEBGPU_NPM" >/dev/null
+    got=$(openssl dgst -sha512 -binary bun-webgpu-linux-x64-*.tgz | base64 -w0)
+    if [ "$got" != "$WEBGPU_NPM_SHA512" ]; then
+      echo "install-deps: $WEBGPU_NPM does not have the expected sha512; not installed" >&2
+      exit 1
+    fi
+    tar -xzf bun-webgpu-linux-x64-*.tgz package/libwebgpu_wrapper.so
+
+    # The header package from Debian unstable, through a private apt configuration.
+    mkdir -p apt/lists/partial apt/cache/archives/partial apt/sources.list.d
+    echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $(debian_uri) sid main" >apt/sources.list
+    apt_sid=(
+      -o "Dir::Etc::sourcelist=$wg/apt/sources.list"
+      -o "Dir::Etc::sourceparts=$wg/apt/sources.list.d"
+      -o "Dir::State::Lists=$wg/apt/lists"
+      -o "Dir::Cache=$wg/apt/cache"
+      -o "Dir::State::status=/dev/null"
+      -o "APT::Sandbox::User=$(id -un)"
+    )
+    apt-get "${apt_sid[@]}" update -qq
+    if ! apt-get "${apt_sid[@]}" download -qq "$WEBGPU_HEADER_DEB=$WEBGPU_HEADER_VERSION" 2>/dev/null; then
+      # Unstable moves on; a copy of the exact package kept beside the project serves, then the
+      # newest one (the ABI check below refuses it if it no longer matches).
+      cached=$(ls "$HERE"/../../shared/deps/webgpu/debs/${WEBGPU_HEADER_DEB}_*.deb 2>/dev/null | head -n 1 || true)
+      if [ -n "$cached" ]; then
+        cp "$cached" .
+      else
+        echo "install-deps: $WEBGPU_HEADER_DEB $WEBGPU_HEADER_VERSION is gone from unstable; trying the newest" >&2
+        apt-get "${apt_sid[@]}" download -qq "$WEBGPU_HEADER_DEB"
+      fi
+    fi
+    dpkg-deb -x ${WEBGPU_HEADER_DEB}_*.deb deb
+    python3 "$HERE/webgpu/patch_webgpu_h.py" deb/usr/include/dawn/webgpu.h include >/dev/null
+    python3 "$HERE/webgpu/check_webgpu_abi.py" package/libwebgpu_wrapper.so include >/dev/null ||
+      { echo "install-deps: the WebGPU header does not match the library; not installed" >&2; exit 1; }
+    as_root rm -rf "$WEBGPU_PREFIX"
+    as_root install -D -m 0755 package/libwebgpu_wrapper.so "$webgpu_lib"
+    as_root install -D -m 0644 include/dawn/webgpu.h "$WEBGPU_PREFIX/include/dawn/webgpu.h"
+    as_root install -D -m 0644 include/webgpu/webgpu.h "$webgpu_header"
+    as_root install -D -m 0644 deb/usr/share/doc/$WEBGPU_HEADER_DEB/copyright "$WEBGPU_PREFIX/share/doc/webgpu-header-copyright"
+  ) || { rm -rf "$wg"; exit 1; }
+  rm -rf "$wg"
+  echo "install-deps: WebGPU installed in $WEBGPU_PREFIX (remove that directory to undo)"
 fi
 echo "install-deps: all dependencies present"

@@ -124,6 +124,9 @@ bool start_presenter(const Presenter* chosen, SDL_Window* window, bool vsync) {
         g_display.presenter = chosen;
         return true;
     }
+    if (chosen == nullptr) {
+        SDL_Log("WebGPU : programme construit sans WebGPU");
+    }
     SDL_Log("zv_render : moteur %s indisponible", chosen != nullptr ? chosen->name : "webgpu");
     if (chosen == &kSdlPresenter) {
         return false;
@@ -194,9 +197,14 @@ void present_frame() {
     }
     const size_t pixels =
         static_cast<size_t>(g_display.frame_width) * static_cast<size_t>(g_display.frame_height);
-    convert_frame(g_display.frame, g_display.palette, g_display.image, pixels);
-    const uint32_t* overlay = build_overlay();
-    g_display.presenter->present(g_display.image, g_display.palette, overlay);
+    // The overlay needs the 32-bit image, so a frame with one always takes the two-step path.
+    const bool overlay_wanted = g_display.gpu_scene_enabled && g_display.snapshot_rect_count > 0;
+    if (g_display.presenter->present_indexed != nullptr && !overlay_wanted) {
+        g_display.presenter->present_indexed(g_display.frame, g_display.palette);
+    } else {
+        convert_frame(g_display.frame, g_display.palette, g_display.image, pixels);
+        g_display.presenter->present(g_display.image, g_display.palette, build_overlay());
+    }
     g_display.snapshot_rect_count = 0;
     scene_capture_close();
 }

@@ -66,6 +66,8 @@ bool display_gpu_scene_enabled();
 int32_t display_frame_width();
 int32_t display_frame_height();
 const uint8_t* display_frame();
+// The 32-bit image of the last present, for presenters that take it; one that converts the
+// frame into its own memory (the SDL presenter) leaves it as it was.
 const uint32_t* display_image();
 const uint32_t* display_palette();
 const char* display_presenter_name();  // nullptr when none is active

@@ -1,5 +1,6 @@
 #include <SDL3/SDL.h>
 
+#include "display/frame_convert.h"
 #include "display/presenter.h"
 
 namespace zv {
@@ -55,20 +56,60 @@ bool sdl_resize(int32_t width, int32_t height) {
     return true;
 }
 
-void sdl_present(const uint32_t* image, const uint32_t*, const uint32_t*) {
-    if (g_sdl.renderer == nullptr || g_sdl.texture == nullptr) {
-        return;
-    }
-    SDL_UpdateTexture(g_sdl.texture, nullptr, image, g_sdl.width * 4);
+void show_texture() {
     SDL_SetRenderDrawColor(g_sdl.renderer, 0, 0, 0, 255);
     SDL_RenderClear(g_sdl.renderer);
     SDL_RenderTexture(g_sdl.renderer, g_sdl.texture, nullptr, nullptr);
     SDL_RenderPresent(g_sdl.renderer);
 }
 
+void sdl_present(const uint32_t* image, const uint32_t*, const uint32_t*) {
+    if (sdl_presenter_upload_image(image)) {
+        show_texture();
+    }
+}
+
+void sdl_present_indexed(const uint8_t* frame, const uint32_t palette[256]) {
+    if (sdl_presenter_upload_frame(frame, palette)) {
+        show_texture();
+    }
+}
+
 }  // namespace
 
-const Presenter kSdlPresenter = {"sdl", sdl_init, sdl_shutdown, sdl_resize, sdl_present};
+bool sdl_presenter_upload_image(const uint32_t* image) {
+    if (g_sdl.renderer == nullptr || g_sdl.texture == nullptr) {
+        return false;
+    }
+    return SDL_UpdateTexture(g_sdl.texture, nullptr, image, g_sdl.width * 4);
+}
+
+// The conversion writes straight into the texture's memory: the image is written once, where a
+// conversion followed by SDL_UpdateTexture writes it twice.
+bool sdl_presenter_upload_frame(const uint8_t* frame, const uint32_t palette[256]) {
+    if (g_sdl.renderer == nullptr || g_sdl.texture == nullptr) {
+        return false;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!SDL_LockTexture(g_sdl.texture, nullptr, &pixels, &pitch)) {
+        return false;
+    }
+    const size_t width = static_cast<size_t>(g_sdl.width);
+    if (static_cast<size_t>(pitch) == width * 4) {
+        convert_frame(frame, palette, static_cast<uint32_t*>(pixels), width * static_cast<size_t>(g_sdl.height));
+    } else {
+        for (int32_t y = 0; y < g_sdl.height; ++y) {
+            convert_frame(frame + y * width, palette,
+                          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch),
+                          width);
+        }
+    }
+    SDL_UnlockTexture(g_sdl.texture);
+    return true;
+}
+
+const Presenter kSdlPresenter = {"sdl", sdl_init, sdl_shutdown, sdl_resize, sdl_present, sdl_present_indexed};
 
 // Tests read the presented picture back through the renderer.
 SDL_Renderer* sdl_presenter_renderer() { return g_sdl.renderer; }

@@ -2,6 +2,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -178,6 +179,25 @@ TEST_F(DisplayTest, ModeChangeResetsPaletteToBlackAndWhite) {
     EXPECT_EQ(centre_pixel(), 0x000000u);
 }
 
+// Runs before any other test here loads the library (each test also runs in a process of its own).
+TEST_F(DisplayTest, WithoutTheWebGpuLibraryTheSdlPresenterRunsAndTheLogSaysWhy) {
+    ASSERT_TRUE(webgpu_presenter_set_library("/nonexistent/libwebgpu_wrapper.so"))
+        << "the library was loaded by an earlier test of this process";
+    set_env("ZV_RENDER_ENGINE", "webgpu");
+    open_mode(0);
+    webgpu_presenter_set_library(nullptr);
+    EXPECT_STREQ(display_presenter_name(), "sdl");
+    ASSERT_GE(g_logged.size(), 2u);
+    EXPECT_NE(g_logged[0].find("WebGPU : "), std::string::npos) << g_logged[0];
+#if ZV_HAVE_WEBGPU
+    EXPECT_NE(g_logged[0].find("/nonexistent/libwebgpu_wrapper.so"), std::string::npos) << g_logged[0];
+#endif
+    EXPECT_EQ(g_logged[1], "zv_render : moteur webgpu indisponible");
+    std::vector<uint8_t> frame(320 * 200, 1);
+    ASSERT_EQ(display_blit(frame.data(), 320, 0, 0, 320, 200, display_screen(), 0, 0), 1);
+    EXPECT_EQ(centre_pixel(), 0xFFFFFFu);
+}
+
 TEST_F(DisplayTest, PresenterChoice) {
     struct Case {
         const char* engine_env;  // nullptr = unset
@@ -206,7 +226,7 @@ TEST_F(DisplayTest, PresenterChoice) {
         g_logged.clear();
         open_mode(0);
         EXPECT_STREQ(display_presenter_name(), "sdl");
-        const bool logged = !g_logged.empty() && g_logged[0] == "zv_render : moteur webgpu indisponible";
+        const bool logged = std::find(g_logged.begin(), g_logged.end(), "zv_render : moteur webgpu indisponible") != g_logged.end();
         EXPECT_EQ(logged, c.expect_message);
         EXPECT_EQ(display_gpu_scene_enabled(), c.expect_gpu_scene);
         display_close();
