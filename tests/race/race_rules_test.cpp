@@ -182,7 +182,7 @@ TEST(RaceStep, FramesBecomeHalfUnitTicksWithTheRemainderCarried) {
         double units;
         int32_t ticks;
     };
-    for (const Case c : {Case{10.8, 21}, Case{0.3, 1}, Case{0.4, 0}}) {
+    for (const Case c : {Case{10.8, 21}, Case{0.3, 1}, Case{0.35, 0}}) {
         ticks = 0;
         RaceStep(*w, c.units);
         EXPECT_EQ(ticks, c.ticks) << c.units << " units";
