@@ -34,6 +34,12 @@ struct CarState {
     int32_t boxXMax = 0, boxXMin = 0, boxZMax = 0, boxZMin = 0;  // the body shape's extent
     int32_t autopilot = 0;
     int32_t destroyed = 0, sunk = 0, lost = 0;  // the three ways a car is lost
+    int32_t crushTicks = 0;
+    // The player's controls.
+    int32_t steerInput = 0;   // keyboard steering: -100, 0 or 100
+    int32_t boostButton = 0;  // 0 none, 1 pressed, 2 super boost
+    int32_t prevBoostButton = 0;
+    int32_t rearView = 0;     // 1 while the rear-view control is held
 };
 
 // Metres and seconds.
