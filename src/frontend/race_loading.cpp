@@ -17,6 +17,7 @@
 #include "engine/placements.h"
 #include "engine/render.h"
 #include "engine/world.h"
+#include "frontend/race_frame.h"
 #include "frontend/race_loading_screen.h"
 #include "frontend/race_view.h"
 #include "frontend/settings.h"
@@ -535,6 +536,8 @@ void race_load_stage3(RaceWorld& world) {
     loading_screen_close();
     // The sky behind the scene: the loading picture's sky, left of the bar.
     const int32_t sky = g_load.loading_picture[kPictureHeaderSize + kSkySample.y * kLoadingPictureWidth + kSkySample.x];
+    const auto& records = g_load.settings.best_times[static_cast<size_t>(g_load.track)];
+    race_frame_start(world, records[kBestLap].times[0], records[kBestTotal].times[0]);
     race_view_start(RaceViewInputs{g_load.placements.words, g_load.colour_table, palette_rgb(), sky, g_load.views});
     start_race(world);
 }
@@ -546,6 +549,7 @@ void race_release(RaceWorld& world) {
     present_black();
     music_stop();
     race_view_stop();
+    race_frame_stop();
     if (g_load.engine_started) {
         set_transparent_table(nullptr);
         set_translucent_table(nullptr);

@@ -1,6 +1,7 @@
 // The program's table of the calls the game flow makes. Subsystems that do not exist yet keep a
 // named no-op in their place.
 #include "frontend/frontend.h"
+#include "frontend/race_frame.h"
 #include "frontend/race_loading.h"
 #include "frontend/race_view.h"
 #include "platform/input.h"
@@ -19,6 +20,9 @@ void load_stage2() { race_load_stage2(race_world()); }
 void load_stage3() { race_load_stage3(race_world()); }
 void release_race() { race_release(race_world()); }
 void in_race_keys() { race_keys_step(race_world()); }
+void race_start_countdown(double dt) { race_frame_clock(race_world(), dt); }
+void race_step(double dt) { race_frame_step(race_world(), dt); }
+void simulation_unit() { race_frame_unit(race_world()); }
 // The race view also answers the in-race keys of the frames that run the race.
 void draw_views() {
     race_keys_step(race_world());
@@ -43,14 +47,14 @@ const GameFlowCalls& game_flow_calls() {
         .in_race_keys = in_race_keys,
         .player1_uses_device = never,
         .paused_device_step = nothing,
-        .race_start_countdown = nothing_dt,
+        .race_start_countdown = race_start_countdown,
         .network_frame = nothing_dt,
         .collision_speeds = nothing,
-        .race_step = nothing_dt,
+        .race_step = race_step,
         .per_car_work = nothing,
         .ghost_update = nothing,
         .present = nothing,
-        .simulation_unit = nothing,
+        .simulation_unit = simulation_unit,
         .animate_objects_unit = nothing,
         .draw_views = draw_views,
         .music_keep_alive = nothing,

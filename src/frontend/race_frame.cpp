@@ -1,0 +1,55 @@
+#include "frontend/race_frame.h"
+
+#include "platform/game_clock.h"
+#include "platform/input.h"
+#include "race/player_controls.h"
+#include "race/race_rules.h"
+#include "race/race_step.h"
+
+namespace zv {
+namespace {
+
+void poll_joysticks(std::array<JoystickSlot, 2>& slots) {
+    joystick_poll();
+    for (int32_t i = 0; i < 2; ++i) {
+        const JoystickRecord& r = joystick_record(i);
+        JoystickSlot& s = slots[static_cast<size_t>(i)];
+        s.x = r.x;
+        s.y = r.y;
+        s.buttons = {r.button[0], r.button[1]};
+    }
+}
+
+}  // namespace
+
+void race_frame_start(RaceWorld& world, double lap_record, double track_record) {
+    PlayerDevices devices;
+    devices.key_down = key_down;
+    devices.poll_joysticks = poll_joysticks;
+    player_controls_set(devices, ControlCalls{});
+    race_rules_reset(world, current_time(), lap_record, track_record);
+}
+
+void race_frame_stop() {
+    player_controls_set(PlayerDevices{}, ControlCalls{});
+}
+
+void race_frame_clock(RaceWorld& world, double frame_units) {
+    world.race.raceUnits += frame_units;
+    RaceClockTick(world, current_time());
+}
+
+void race_frame_step(RaceWorld& world, double frame_units) { RaceStep(world, frame_units); }
+
+void race_frame_unit(RaceWorld& world) {
+    for (int32_t car = 0; car < world.cars.count; ++car) {
+        const DriverRecord& d = world.drivers.records[static_cast<size_t>(car)];
+        const bool local = d.driver_type == kDriverLocal && world.cars.state[static_cast<size_t>(car)].autopilot == 0;
+        const bool own_network_player = car == 0 && d.driver_type == kDriverNetwork;
+        if (local || own_network_player) {
+            ReadPlayerControls(world, car);
+        }
+    }
+}
+
+}  // namespace zv

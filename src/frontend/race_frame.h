@@ -1,0 +1,22 @@
+#pragma once
+
+// The race's work in a race frame, as the game flow calls it, and the tables that link the race
+// to the devices, the sounds and the display.
+#include <cstdint>
+
+#include "race/race_world.h"
+
+namespace zv {
+
+// At the end of loading: the race's links installed, the countdown started, the records read.
+void race_frame_start(RaceWorld& world, double lap_record, double track_record);
+void race_frame_stop();
+
+// Per accepted frame: the race units, the countdown and the race times.
+void race_frame_clock(RaceWorld& world, double frame_units);
+// Per accepted frame: the ticks the frame allows.
+void race_frame_step(RaceWorld& world, double frame_units);
+// Once per whole unit: the local players' controls.
+void race_frame_unit(RaceWorld& world);
+
+}  // namespace zv
