@@ -1,5 +1,6 @@
 #include "frontend/race_frame.h"
 
+#include "loading/texture_animation.h"
 #include "platform/game_clock.h"
 #include "platform/input.h"
 #include "race/player_controls.h"
@@ -42,6 +43,7 @@ void race_frame_clock(RaceWorld& world, double frame_units) {
 void race_frame_step(RaceWorld& world, double frame_units) { RaceStep(world, frame_units); }
 
 void race_frame_unit(RaceWorld& world) {
+    texture_animation_tick(world.setup.track);
     for (int32_t car = 0; car < world.cars.count; ++car) {
         const DriverRecord& d = world.drivers.records[static_cast<size_t>(car)];
         const bool local = d.driver_type == kDriverLocal && world.cars.state[static_cast<size_t>(car)].autopilot == 0;

@@ -29,6 +29,7 @@
 #include "loading/level_objects.h"
 #include "loading/race_files.h"
 #include "loading/race_sounds.h"
+#include "loading/texture_animation.h"
 #include "loading/texture_block.h"
 #include "platform/engine_file.h"
 #include "platform/fatal.h"
@@ -368,6 +369,18 @@ void create_object_pools() {
     }
 }
 
+// Every kind-250 strip of the level, in placement order, over the level's textures.
+void register_texture_animations() {
+    ClearTextureAnimations();
+    const int32_t count = placement_count(g_load.placements.words);
+    for (int32_t i = 0; i < count; ++i) {
+        const Placement p = placement_at(g_load.placements.words, i);
+        if (p.kind == kAnimatedStripKind) {
+            RegisterTextureAnimation(g_load.mesh.words + p.shape_offset, kSetLevel);
+        }
+    }
+}
+
 void read_ghost(RaceWorld& world) {
     g_load.ghost = GhostFile{};
     if (world.setup.race_mode != kRaceTimeTrial) {
@@ -528,6 +541,7 @@ void race_load_stage3(RaceWorld& world) {
     loading_screen_progress(81);
     read_ghost(world);
     loading_screen_progress(84);
+    register_texture_animations();
     loading_screen_progress(90);
     loading_screen_progress(95);
     load_surface(world);
@@ -570,6 +584,7 @@ void race_release(RaceWorld& world) {
             font_unload(font);
         }
     }
+    ClearTextureAnimations();
     if (settings_write_file(kSettingsFile, g_load.settings) != kFileOk) {
         log_line("Could not write %s at the end of the race\n", kSettingsFile);
     }
