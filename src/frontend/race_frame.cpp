@@ -42,6 +42,8 @@ void race_frame_clock(RaceWorld& world, double frame_units) {
 
 void race_frame_step(RaceWorld& world, double frame_units) { RaceStep(world, frame_units); }
 
+void race_frame_ghost(RaceWorld& world) { ReplayGhostFrame(world); }
+
 void race_frame_unit(RaceWorld& world) {
     texture_animation_tick(world.setup.track);
     for (int32_t car = 0; car < world.cars.count; ++car) {

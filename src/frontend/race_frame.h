@@ -16,6 +16,8 @@ void race_frame_stop();
 void race_frame_clock(RaceWorld& world, double frame_units);
 // Per accepted frame: the ticks the frame allows.
 void race_frame_step(RaceWorld& world, double frame_units);
+// Per accepted frame after the race step: the ghost to its pose.
+void race_frame_ghost(RaceWorld& world);
 // Once per whole unit: the local players' controls.
 void race_frame_unit(RaceWorld& world);
 

@@ -1,6 +1,7 @@
 #include "frontend/race_loading.h"
 
 #include <array>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -130,7 +131,6 @@ struct RaceLoad {
     uint8_t* dynamic_objects = nullptr;
     uint8_t* static_objects = nullptr;
     std::array<uint8_t*, 2> weather_particles{};
-    int16_t* ghost_recording = nullptr;
     GhostFile ghost;
     uint8_t* race_table = nullptr;
     bool engine_started = false;
@@ -381,19 +381,38 @@ void register_texture_animations() {
     }
 }
 
+// The time trial's ghost: the track's ghost file, when there is one of a possible car and of this
+// track, replayed against the player's drive.
 void read_ghost(RaceWorld& world) {
     g_load.ghost = GhostFile{};
-    if (world.setup.race_mode != kRaceTimeTrial) {
+    std::vector<int16_t> frames(kGhostValues);
+    if (world.setup.race_mode == kRaceTimeTrial && world.setup.ghost_used) {
+        g_load.ghost = ghost_file_read(g_load.track, frames);
+        if (g_load.ghost.load != GhostLoad::kLoaded) {
+            log_line(g_load.ghost.load == GhostLoad::kOtherTrack ? "Ghost car of another track: no ghost this race\n"
+                                                                  : "No ghost car for this track\n");
+        }
+    }
+    std::string problem;
+    if (!ghost_start(world, world.setup.ghost_used, g_load.ghost.load == GhostLoad::kLoaded,
+                     g_load.ghost.load == GhostLoad::kOtherTrack, g_load.ghost.header.car_model, g_load.ghost.time,
+                     std::move(frames), &problem)) {
+        fatal_exit(1, "%s", problem.c_str());
+    }
+}
+
+// A finished time trial faster than the ghost it raced becomes the track's ghost.
+void save_ghost(RaceWorld& world) {
+    if (!ghost_to_save(world)) {
         return;
     }
-    g_load.ghost_recording = static_cast<int16_t*>(alloc_zeroed_or_die(g_load.pool, kGhostRecordingBytes));
-    if (!world.setup.ghost_used) {
-        return;
-    }
-    g_load.ghost = ghost_file_read(g_load.track, std::span<int16_t>(g_load.ghost_recording, kGhostValues));
-    if (g_load.ghost.load != GhostLoad::kLoaded) {
-        log_line(g_load.ghost.load == GhostLoad::kOtherTrack ? "Ghost car of another track: no ghost this race\n"
-                                                              : "No ghost car for this track\n");
+    auto image = std::make_unique<std::array<uint8_t, kGhostFileBytes>>();
+    const DriverRecord& driver = world.drivers.records[0];
+    ghost_file_encode(driver.car_model, g_load.track, world.race.cars[0].raceTime, driver.name.data(),
+                      world.ghost.frames, image.get());
+    const std::string path = ghost_file_path(g_load.track);
+    if (engine_write_file(path.c_str(), image->data(), kGhostFileBytes) != kFileOk) {
+        fatal_exit(1, "Error while saving ghostcar!\n");
     }
 }
 
@@ -571,6 +590,8 @@ void race_release(RaceWorld& world) {
         engine_release();
         g_load.engine_started = false;
     }
+    save_ghost(world);
+    world.ghost = GhostState{};
     FreeRouteGates(world);
     track_geometry_release(world.track);
     world.cars = RaceCars{};

@@ -144,6 +144,9 @@ void UpdatePositions(RaceWorld& world) {
             world.cars.state[static_cast<size_t>(c)].position = c + 1;
         }
     }
+    if (world.setup.race_mode == kRaceTimeTrial) {
+        ghost_position_check(world);
+    }
 }
 
 void lap_quarter_step(RaceWorld& world, int32_t car) {

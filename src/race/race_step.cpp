@@ -70,8 +70,8 @@ void race_tick(RaceWorld& world) {
     if (v.aiPhase == 0 && n > 0) {
         v.thinkCar = (v.thinkCar + 1) % n;
     }
-    if (world.setup.race_mode == kRaceTimeTrial && race_running(v) && g_calls.ghost_check != nullptr) {
-        g_calls.ghost_check(world);
+    if (world.setup.race_mode == kRaceTimeTrial) {
+        RecordGhostFrame(world);
     }
     v.aiPhase ^= 1;
 }

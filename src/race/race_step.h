@@ -18,7 +18,6 @@ struct RaceTickCalls {
     void (*auto_gearbox)(RaceWorld&, int32_t car) = nullptr;
     void (*think)(RaceWorld&, int32_t car) = nullptr;          // computer driver decides its inputs
     void (*reapply_controls)(RaceWorld&, int32_t car) = nullptr;  // the stored inputs again
-    void (*ghost_check)(RaceWorld&) = nullptr;
 };
 
 void race_step_set_calls(const RaceTickCalls& calls);

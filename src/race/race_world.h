@@ -7,6 +7,7 @@
 
 #include "race/car_setup.h"
 #include "race/driver_record.h"
+#include "race/ghost_car.h"
 #include "race/race_rules.h"
 #include "race/race_setup.h"
 #include "race/track_geometry.h"
@@ -50,6 +51,7 @@ struct RaceWorld {
     TrackGeometry track;
     RaceCars cars;
     RaceValues race;
+    GhostState ghost;
 };
 
 // Clears the clock and the flags.

@@ -23,6 +23,7 @@ void in_race_keys() { race_keys_step(race_world()); }
 void race_start_countdown(double dt) { race_frame_clock(race_world(), dt); }
 void race_step(double dt) { race_frame_step(race_world(), dt); }
 void simulation_unit() { race_frame_unit(race_world()); }
+void ghost_update() { race_frame_ghost(race_world()); }
 // The race view also answers the in-race keys of the frames that run the race.
 void draw_views() {
     race_keys_step(race_world());
@@ -52,7 +53,7 @@ const GameFlowCalls& game_flow_calls() {
         .collision_speeds = nothing,
         .race_step = race_step,
         .per_car_work = nothing,
-        .ghost_update = nothing,
+        .ghost_update = ghost_update,
         .present = nothing,
         .simulation_unit = simulation_unit,
         .animate_objects_unit = nothing,
