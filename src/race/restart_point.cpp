@@ -1,0 +1,96 @@
+#include "race/restart_point.h"
+
+#include <cstdlib>
+
+#include "engine/placements.h"
+#include "engine/shapes.h"
+#include "race/section_chain.h"
+
+namespace zv {
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kQuarterTurn = 1.5707963267948966;
+constexpr int32_t kRoadMaterials = 40;
+
+double wrapped(double h) {
+    while (h < 0.0) {
+        h += kTwoPi;
+    }
+    while (h >= kTwoPi) {
+        h -= kTwoPi;
+    }
+    return h;
+}
+
+}  // namespace
+
+RestartPlace restart_place(const SectionChain& chain, const int32_t* placements, const int32_t* mesh, int32_t section) {
+    RestartPlace place;
+    const int32_t n = chain.count;
+    if (n <= 0) {
+        return place;
+    }
+    const int32_t at = std::abs(section);
+    int32_t target = 0;
+    int32_t slot = 0;
+    if (at + 2 < n) {
+        target = at + 2;
+        if (section < 0) {
+            slot = 1;
+            while (target < n && chain.sections[static_cast<size_t>(target)].piece[1] == kSlotRouteShorter) {
+                ++target;
+            }
+            if (target >= n) {
+                target = 0;
+                slot = 0;
+            } else if (chain.sections[static_cast<size_t>(target)].piece[1] < 0) {
+                slot = 0;
+            }
+        }
+    }
+    const TrackSection& s = chain.sections[static_cast<size_t>(target)];
+    place.piece = s.piece[static_cast<size_t>(slot)];
+    place.heading = wrapped(s.heading[static_cast<size_t>(slot)] - kQuarterTurn);
+    place.section = slot == 1 ? -target : target;
+    if (place.piece < 0 || placements == nullptr || mesh == nullptr) {
+        return place;
+    }
+    const Placement p = placement_at(placements, place.piece);
+    const int32_t* shape = mesh + p.shape_offset;
+    const int32_t* v = shape_vertices(shape);
+    for (const bool road_only : {true, false}) {
+        int64_t sx = 0, sy = 0, sz = 0, count = 0;
+        const int32_t* face = shape_faces(shape);
+        for (int32_t f = 0; f < shape_face_count(shape); ++f) {
+            const int32_t code = face_code(face[0]);
+            const int32_t length = face_length(code);
+            if (length == 0) {
+                break;
+            }
+            const int32_t corners = face_vertex_count(code);
+            if (corners == 3 && (!road_only || face_material(face[0]) < kRoadMaterials)) {
+                for (int32_t k = 1; k <= 3; ++k) {
+                    const int32_t* vertex = v + 3 * face[k];
+                    sx += vertex[0];
+                    sy += vertex[1];
+                    sz += vertex[2];
+                }
+                count += 3;
+            }
+            face += length;
+        }
+        if (count > 0) {
+            place.x = static_cast<int32_t>(sx / count) + p.x + kLevelOrigin;
+            place.y = p.y - static_cast<int32_t>(sy / count);
+            place.z = static_cast<int32_t>(sz / count) + p.z + kLevelOrigin;
+            return place;
+        }
+    }
+    place.x = p.x + kLevelOrigin;
+    place.y = p.y;
+    place.z = p.z + kLevelOrigin;
+    return place;
+}
+
+}  // namespace zv
