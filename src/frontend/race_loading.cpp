@@ -17,6 +17,8 @@
 #include "engine/placements.h"
 #include "engine/render.h"
 #include "engine/world.h"
+#include "frontend/race_display.h"
+#include "frontend/race_keys.h"
 #include "frontend/race_loading_screen.h"
 #include "frontend/race_view.h"
 #include "frontend/settings.h"
@@ -37,6 +39,8 @@
 #include "platform/pool.h"
 #include "platform/hidden_features.h"
 #include "platform/random.h"
+#include "race/cameras.h"
+#include "race/car_display.h"
 #include "race/car_setup.h"
 #include "race/route_gates.h"
 #include "race/track_geometry.h"
@@ -58,7 +62,6 @@ constexpr int32_t kWeatherParticleBytes = 40000;
 constexpr int32_t kMaxViews = 2;
 constexpr int32_t kPaletteOffset = 8;
 constexpr int32_t kMipLevels = 3;
-constexpr int32_t kRaceFontCount = 9;
 constexpr PixelRect kSkySample = {10, 2, 1, 1};
 constexpr int16_t kCarPriority = 110;
 constexpr int16_t kShadowPriority = 100;
@@ -118,12 +121,7 @@ struct RaceLoad {
     uint8_t* display_work = nullptr;
     RaceSounds sounds;
     LevelObjects level_objects;
-    struct CarObjects {
-        ObjectHandle body;
-        std::array<ObjectHandle, kCarWheelCount> wheels;
-        ObjectHandle shadow;
-        ObjectHandle mast;
-    };
+    using CarObjects = CarDisplayObjects;
     std::array<CarObjects, kMaxCars> car_objects{};
     uint8_t* dynamic_objects = nullptr;
     uint8_t* static_objects = nullptr;
@@ -423,6 +421,11 @@ void write_settings(const RaceWorld& world) {
             std::swap(block.grid_order[i], block.grid_order[j]);
         }
     }
+    if (race_display_ready()) {
+        block.view_shrink = race_display_view_shrink();
+        block.resolution = race_display_resolution();
+        block.screen_size = 3 - block.view_shrink;
+    }
     if (settings_write_file(kSettingsFile, block) != kFileOk) {
         log_line("Could not write %s at the end of the race\n", kSettingsFile);
     }
@@ -504,6 +507,7 @@ void race_load_stage2(RaceWorld& world) {
         fatal_exit(cars.status, "%s", cars.text.c_str());
     }
     loading_screen_progress(46);
+    InitChaseCameras(world);
     loading_screen_progress(52);
     std::array<int32_t, kMaxCars> models{};
     for (int32_t car = 0; car < world.setup.car_count && car < kMaxCars; ++car) {
@@ -535,7 +539,24 @@ void race_load_stage3(RaceWorld& world) {
     loading_screen_close();
     // The sky behind the scene: the loading picture's sky, left of the bar.
     const int32_t sky = g_load.loading_picture[kPictureHeaderSize + kSkySample.y * kLoadingPictureWidth + kSkySample.x];
-    race_view_start(RaceViewInputs{g_load.placements.words, g_load.colour_table, palette_rgb(), sky, g_load.views});
+    world.values = RaceValues{};
+    world.values.views = g_load.views;
+    world.values.startCountdown = world.flags.play_mode == kPlayLocal ? 0 : -1;
+    race_keys_reset();
+    RaceDisplayInputs display;
+    for (size_t i = 0; i < display.panel_pictures.size(); ++i) {
+        display.panel_pictures[i] = g_load.panel_pictures[i].bytes;
+    }
+    display.fonts = g_load.fonts;
+    display.resolution = g_load.settings.resolution;
+    display.view_shrink = g_load.settings.view_shrink;
+    if (!race_display_start(world, display)) {
+        return;
+    }
+    if (const uint8_t* rgb = palette_rgb()) {
+        display_set_palette(rgb);
+    }
+    race_view_start(RaceViewInputs{g_load.colour_table, sky, g_load.car_objects.data()});
     start_race(world);
 }
 
@@ -558,6 +579,7 @@ void race_release(RaceWorld& world) {
     world.cars = RaceCars{};
     race_sounds_release();
     write_settings(world);
+    race_display_stop();
     if (g_load.loading_picture != nullptr) {
         pool_free_block(kDefaultPool, g_load.loading_picture);
     }

@@ -33,6 +33,18 @@ struct CarState {
     int32_t frontDist = 0, rearDist = 0;  // from the car position to its axles
     int32_t boxXMax = 0, boxXMin = 0, boxZMax = 0, boxZMin = 0;  // the body shape's extent
     int32_t autopilot = 0;
+    // Filled by the physics, the controls and the race rules; the cameras and the in-race display
+    // read them.
+    double speedKmh = 0;
+    double steerWheel = 0;  // displayed steering angle, degrees
+    double rpm = 0;         // 0-100
+    int32_t flipTicks = 0, crushTicks = 0;
+    int32_t destroyed = 0, sunk = 0, lost = 0;
+    int32_t finished = 0;
+    int32_t laps = 0, finalPosition = 0;
+    double raceTime = 0, lapTime = 0;  // seconds
+    std::array<double, 4> lapTimes{};  // by lap number 1-3; entry 0 unused
+    int32_t rearView = 0;
 };
 
 // Metres and seconds.

@@ -5,6 +5,7 @@
 // or opens a file, so the same inputs always give the same race.
 #include <cstdint>
 
+#include "race/cameras.h"
 #include "race/car_setup.h"
 #include "race/driver_record.h"
 #include "race/race_setup.h"
@@ -41,6 +42,15 @@ struct RaceFlags {
     PlayMode play_mode = kPlayLocal;
 };
 
+// Race-wide values of the race rules that the cameras and the in-race display read. The race
+// rules own and advance them; the loader resets them.
+struct RaceValues {
+    double startCountdown = -1;  // units since the countdown began, -1 once the race runs
+    double raceUnits = 0;        // race frame time run so far, units
+    int32_t remainingCars = 0;   // cars still in an elimination race
+    int32_t views = 1;           // race views: 2 with two players sharing the screen
+};
+
 struct RaceWorld {
     RaceSetup setup;
     RaceDrivers drivers;
@@ -48,6 +58,8 @@ struct RaceWorld {
     RaceFlags flags;
     TrackGeometry track;
     RaceCars cars;
+    RaceValues values;
+    RaceCameras cameras;
 };
 
 // Clears the clock and the flags.
