@@ -39,6 +39,11 @@ struct CarDisplay {
     int32_t lamp_counter = 0, sign_counter = 0;
 };
 
+struct Picture {
+    const uint8_t* pixels = nullptr;
+    int32_t pitch = 0, w = 0, h = 0;
+};
+
 struct RaceDisplay {
     bool ready = false;
     RaceDisplayInputs in;
@@ -46,8 +51,9 @@ struct RaceDisplay {
     bool split = false;
     int32_t width = 320, height = 200;
     std::array<ViewRect, 2> rects{};
-    std::array<SpriteHandle*, kPictureSlots> pics{};
-    std::array<SpriteHandle*, kTrophySheetRectCount> sheet{};
+    std::array<Picture, kPictureSlots> pics{};
+    std::array<Picture, kTrophySheetRectCount> sheet{};
+    ViewRect clip{};
     std::array<CarDisplay, kMaxCars> cars{};
     std::array<double, 2> trophy_timer{-1, -1};
     std::array<bool, 2> applause{};
@@ -62,43 +68,23 @@ const uint8_t* picture_file(PictureId id) {
     return i >= 0 && i < kPanelPictureCount ? g_display.in.panel_pictures[static_cast<size_t>(i)] : nullptr;
 }
 
-SpriteHandle* cut(PictureId id, int32_t x, int32_t y, int32_t w, int32_t h, bool centred = false) {
+// Overlay pictures are drawn straight from the panel picture files: colour 0 lets the scene
+// through. (The font glyphs take most of the sprite handles.)
+Picture cut(PictureId id, int32_t x, int32_t y, int32_t w, int32_t h) {
     const uint8_t* file = picture_file(id);
     const PictureFile& f = kPictureFiles[id];
     if (file == nullptr || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > f.width || y + h > f.height) {
-        return nullptr;
+        return {};
     }
-    SpriteDesc d;
-    d.width = w;
-    d.height = h;
-    d.pitch = f.width;
-    d.pixels = file + kPictureHeaderSize + static_cast<size_t>(y) * f.width + x;
-    d.hotspot_x = centred ? w * 128 : 0;
-    d.hotspot_y = centred ? h * 128 : 0;
-    return sprite_create(&d, nullptr);
+    return {file + kPictureHeaderSize + static_cast<size_t>(y) * f.width + x, f.width, w, h};
 }
 
-SpriteHandle* cut(const PicRect& r, bool centred = false) { return cut(r.picture, r.x, r.y, r.w, r.h, centred); }
-
-void free_sprites() {
-    for (SpriteHandle*& s : g_display.pics) {
-        if (s != nullptr) {
-            sprite_create(nullptr, s);
-            s = nullptr;
-        }
-    }
-    for (SpriteHandle*& s : g_display.sheet) {
-        if (s != nullptr) {
-            sprite_create(nullptr, s);
-            s = nullptr;
-        }
-    }
-}
+Picture cut(const PicRect& r) { return cut(r.picture, r.x, r.y, r.w, r.h); }
 
 void cut_pictures() {
-    free_sprites();
     const auto& rects = kOverlayRects[static_cast<size_t>(g_display.set)];
     auto& p = g_display.pics;
+    p.fill(Picture{});
     for (int32_t i = 0; i < 4; ++i) {
         p[static_cast<size_t>(i)] = cut(rects[static_cast<size_t>(i)]);
     }
@@ -119,19 +105,37 @@ void cut_pictures() {
                                                     sign.y + (i / kSignGridSize) * sign.h, sign.w, sign.h);
     }
     for (size_t i = 0; i < kTrophySheet.size(); ++i) {
-        g_display.sheet[i] = cut(kTrophySheet[i], i <= kTrophyBronze);
+        g_display.sheet[i] = cut(kTrophySheet[i]);
+    }
+}
+
+// Top-left at (x, y), scaled by `scale` about that corner, clipped to the clip rectangle.
+void blit(const Picture& pic, int32_t x, int32_t y, double scale = 1.0) {
+    if (pic.pixels == nullptr || scale <= 0) {
+        return;
+    }
+    const ViewRect& c = g_display.clip;
+    const int32_t w = static_cast<int32_t>(pic.w * scale), h = static_cast<int32_t>(pic.h * scale);
+    uint8_t* frame = game_frame();
+    for (int32_t row = std::max(0, c.top - y); row < h && y + row < c.bottom; ++row) {
+        const uint8_t* src = pic.pixels + static_cast<size_t>(static_cast<int32_t>(row / scale)) * pic.pitch;
+        uint8_t* out = frame + static_cast<size_t>(y + row) * g_display.width;
+        for (int32_t col = std::max(0, c.left - x); col < w && x + col < c.right; ++col) {
+            const uint8_t v = src[static_cast<int32_t>(col / scale)];
+            if (v != 0) {
+                out[x + col] = v;
+            }
+        }
     }
 }
 
 void draw_at(int32_t pic, int32_t x, int32_t y) {
     if (pic >= 0 && pic < kPictureSlots) {
-        draw_sprite(g_display.pics[static_cast<size_t>(pic)], x * 256, y * 256, nullptr);
+        blit(g_display.pics[static_cast<size_t>(pic)], x, y);
     }
 }
 
-void draw_sheet(int32_t rect, int32_t x, int32_t y, const SpriteTransform* t = nullptr) {
-    draw_sprite(g_display.sheet[static_cast<size_t>(rect)], x * 256, y * 256, t);
-}
+void draw_sheet(int32_t rect, int32_t x, int32_t y) { blit(g_display.sheet[static_cast<size_t>(rect)], x, y); }
 
 void text_at(const char* text, int32_t font, int32_t x, int32_t y, int32_t alignment = 0) {
     Font* f = font_slot(font);
@@ -375,16 +379,15 @@ void draw_trophy(const RaceWorld& world, int32_t car_index, int32_t player, cons
         g_display.applause[static_cast<size_t>(player)] = true;
         play_div_sound(5, car);
     }
-    SpriteTransform scale;
-    scale.scale = static_cast<float>(0.04 * finish);
-    draw_sheet(kTrophyGold + place - 1, (r.left + r.right) / 2, r.top + (r.bottom - r.top) / 2,
-               finish <= 24 ? &scale : nullptr);
+    const double scale = finish <= 24 ? 0.04 * finish : 1.0;
+    const int32_t w = static_cast<int32_t>(kTrophyWidth * scale), h = static_cast<int32_t>(kTrophyHeight * scale);
+    blit(g_display.sheet[static_cast<size_t>(kTrophyGold + place - 1)], (r.left + r.right) / 2 - w / 2,
+         r.top + (r.bottom - r.top) / 2 - h / 2, scale);
 }
 
 }  // namespace
 
 bool race_display_start(RaceWorld& world, const RaceDisplayInputs& inputs) {
-    free_sprites();
     g_display = RaceDisplay{};
     g_display.in = inputs;
     g_display.resolution = std::clamp(inputs.resolution, 0, kResolutionCount - 1);
@@ -420,7 +423,6 @@ bool race_display_setup(RaceWorld& world) {
 }
 
 void race_display_stop() {
-    free_sprites();
     g_display = RaceDisplay{};
 }
 
@@ -484,6 +486,8 @@ void race_display_draw_overlay(const RaceWorld& world, int32_t player, int32_t c
     draw_set_destination(game_frame(), g_display.width, g_display.width, g_display.height, 8);
     const ViewRect view = r;
     draw_set_clip(view.left, view.top, view.right, view.bottom);
+    g_display.clip = {std::max(0, view.left), std::max(0, view.top), std::min(g_display.width, view.right),
+                      std::min(g_display.height, view.bottom)};
     if (shake != 0 && !paused) {
         const int32_t o = static_cast<int32_t>(0.04 * shake) * ((zv_rand() & 1) != 0 ? 1 : -1);
         r = {r.left + o, r.top + o, r.right + o, r.bottom + o};

@@ -83,10 +83,6 @@ void race_pause_draw_menu(const RaceWorld& world, const RaceKeysState& keys) {
             }
             text(shown, font, after, top + kItemY[3], 0);
         }
-        if (i == kPauseOnRestart && world.setup.race_mode == kRaceChampionship) {
-            // One icon per restart left; the display keeps the sprites of the trophy sheet.
-            (void)after;
-        }
     }
     set_blend_table(saved);
 }
