@@ -243,6 +243,7 @@ ViewCamera SelectViewCamera(RaceWorld& world, int32_t view) {
                 cams.watchSwitchCount = 0;
             } else if (++cams.watchSwitchCount > 20) {
                 cams.viewCar = choice;
+                cams.watchSwitchCount = 0;  // the next switch waits its 21 frames
             }
             v = chase_view(world, cams.viewCar, true);
             use_car_projection(world, cams.viewCar, v);
