@@ -543,6 +543,7 @@ void race_load_stage3(RaceWorld& world) {
     world.values.views = g_load.views;
     world.values.startCountdown = world.flags.play_mode == kPlayLocal ? 0 : -1;
     race_keys_reset();
+    world.flags.paused = 0;  // a race left from the pause menu starts the next one running
     RaceDisplayInputs display;
     for (size_t i = 0; i < display.panel_pictures.size(); ++i) {
         display.panel_pictures[i] = g_load.panel_pictures[i].bytes;
