@@ -18,7 +18,9 @@
 #include "engine/placements.h"
 #include "engine/render.h"
 #include "engine/world.h"
+#include "frontend/race_display.h"
 #include "frontend/race_frame.h"
+#include "frontend/race_keys.h"
 #include "frontend/race_loading_screen.h"
 #include "frontend/race_view.h"
 #include "frontend/settings.h"
@@ -40,6 +42,8 @@
 #include "platform/pool.h"
 #include "platform/hidden_features.h"
 #include "platform/random.h"
+#include "race/cameras.h"
+#include "race/car_display.h"
 #include "race/car_setup.h"
 #include "race/route_gates.h"
 #include "race/track_geometry.h"
@@ -61,7 +65,6 @@ constexpr int32_t kWeatherParticleBytes = 40000;
 constexpr int32_t kMaxViews = 2;
 constexpr int32_t kPaletteOffset = 8;
 constexpr int32_t kMipLevels = 3;
-constexpr int32_t kRaceFontCount = 9;
 constexpr PixelRect kSkySample = {10, 2, 1, 1};
 constexpr int16_t kCarPriority = 110;
 constexpr int16_t kShadowPriority = 100;
@@ -121,12 +124,7 @@ struct RaceLoad {
     uint8_t* display_work = nullptr;
     RaceSounds sounds;
     LevelObjects level_objects;
-    struct CarObjects {
-        ObjectHandle body;
-        std::array<ObjectHandle, kCarWheelCount> wheels;
-        ObjectHandle shadow;
-        ObjectHandle mast;
-    };
+    using CarObjects = CarDisplayObjects;
     std::array<CarObjects, kMaxCars> car_objects{};
     uint8_t* dynamic_objects = nullptr;
     uint8_t* static_objects = nullptr;
@@ -408,7 +406,7 @@ void save_ghost(RaceWorld& world) {
     }
     auto image = std::make_unique<std::array<uint8_t, kGhostFileBytes>>();
     const DriverRecord& driver = world.drivers.records[0];
-    ghost_file_encode(driver.car_model, g_load.track, world.race.cars[0].raceTime, driver.name.data(),
+    ghost_file_encode(driver.car_model, g_load.track, world.cars.state[0].raceTime, driver.name.data(),
                       world.ghost.frames, image.get());
     const std::string path = ghost_file_path(g_load.track);
     if (engine_write_file(path.c_str(), image->data(), kGhostFileBytes) != kFileOk) {
@@ -455,6 +453,11 @@ void write_settings(const RaceWorld& world) {
             const auto j = static_cast<size_t>(zv_rand_fraction() * cars);
             std::swap(block.grid_order[i], block.grid_order[j]);
         }
+    }
+    if (race_display_ready()) {
+        block.view_shrink = race_display_view_shrink();
+        block.resolution = race_display_resolution();
+        block.screen_size = 3 - block.view_shrink;
     }
     if (settings_write_file(kSettingsFile, block) != kFileOk) {
         log_line("Could not write %s at the end of the race\n", kSettingsFile);
@@ -537,6 +540,7 @@ void race_load_stage2(RaceWorld& world) {
         fatal_exit(cars.status, "%s", cars.text.c_str());
     }
     loading_screen_progress(46);
+    InitChaseCameras(world);
     loading_screen_progress(52);
     std::array<int32_t, kMaxCars> models{};
     for (int32_t car = 0; car < world.setup.car_count && car < kMaxCars; ++car) {
@@ -571,7 +575,23 @@ void race_load_stage3(RaceWorld& world) {
     const int32_t sky = g_load.loading_picture[kPictureHeaderSize + kSkySample.y * kLoadingPictureWidth + kSkySample.x];
     const auto& records = g_load.settings.best_times[static_cast<size_t>(g_load.track)];
     race_frame_start(world, records[kBestLap].times[0], records[kBestTotal].times[0]);
-    race_view_start(RaceViewInputs{g_load.placements.words, g_load.colour_table, palette_rgb(), sky, g_load.views});
+    world.race.views = g_load.views;
+    race_keys_reset();
+    world.flags.paused = 0;  // a race left from the pause menu starts the next one running
+    RaceDisplayInputs display;
+    for (size_t i = 0; i < display.panel_pictures.size(); ++i) {
+        display.panel_pictures[i] = g_load.panel_pictures[i].bytes;
+    }
+    display.fonts = g_load.fonts;
+    display.resolution = g_load.settings.resolution;
+    display.view_shrink = g_load.settings.view_shrink;
+    if (!race_display_start(world, display)) {
+        return;
+    }
+    if (const uint8_t* rgb = palette_rgb()) {
+        display_set_palette(rgb);
+    }
+    race_view_start(RaceViewInputs{g_load.colour_table, sky, g_load.car_objects.data()});
     start_race(world);
 }
 
@@ -597,6 +617,7 @@ void race_release(RaceWorld& world) {
     world.cars = RaceCars{};
     race_sounds_release();
     write_settings(world);
+    race_display_stop();
     if (g_load.loading_picture != nullptr) {
         pool_free_block(kDefaultPool, g_load.loading_picture);
     }

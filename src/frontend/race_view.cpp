@@ -1,180 +1,294 @@
 #include "frontend/race_view.h"
 
 #include <cmath>
-#include <numbers>
+#include <cstring>
 
 #include "display/display.h"
 #include "display/scene_capture.h"
+#include "engine/band_table.h"
 #include "engine/camera.h"
+#include "engine/data_layout.h"
+#include "engine/draw2d.h"
 #include "engine/frame_buffer.h"
-#include "engine/placements.h"
 #include "engine/render.h"
 #include "engine/render_commands.h"
+#include "engine/system_graphics.h"
 #include "engine/visibility.h"
 #include "engine/world.h"
-#include "loading/screenshot.h"
-#include "platform/input.h"
-#include "platform/key_codes.h"
-#include "platform/log.h"
+#include "frontend/menu_iris.h"
+#include "frontend/race_display.h"
+#include "frontend/race_keys.h"
+#include "frontend/race_pause.h"
+#include "platform/hidden_features.h"
+#include "race/cameras.h"
 
 namespace zv {
 namespace {
 
-constexpr int32_t kKindMask = 0xFFF;
-constexpr int32_t kStartKind = 0;
-constexpr int32_t kMarkerKind = 1;
-constexpr double kCameraBack = 420.0;
-constexpr double kCameraHeight = 160.0;
-constexpr double kCarCameraBack = 260.0;
-constexpr double kCarCameraHeight = 110.0;
-constexpr double kCameraPitch = 60.0;  // tenths of a degree, looking slightly down
+constexpr uint8_t kTrack2TopColour = 0x72;
+constexpr std::array<uint8_t, kTrackCount> kOverheadBackground = {189, 41, 121, 103, 114, 190, 229};
+constexpr double kTwoPi = 6.283185307179586;
 
 struct RaceView {
     bool started = false;
     RaceViewInputs in;
-    double x = 0.0, y = 0.0, z = 0.0, heading = 0.0;
-    double dx = 0.0, dz = 1.0;  // along the start, towards the direction marker
     CmdClear sky{};
+    double flip_angle = 0;
 };
 
 RaceView g_view;
 
-int32_t first_of_kind(const int32_t* placements, int32_t kind) {
-    const int32_t count = placement_count(placements);
-    for (int32_t i = 0; i < count; ++i) {
-        if ((placement_at(placements, i).kind & kKindMask) == kind) {
-            return i;
+struct RadiusSpan {
+    int32_t track, first, last, radius;
+};
+constexpr std::array<RadiusSpan, 8> kRadiusSpans = {{
+    {0, 37, 45, 30}, {0, 125, 139, 35}, {1, -123, -114, 30}, {3, 1, 29, 25},
+    {3, 188, 196, 30}, {4, 7, 13, 35}, {5, 28, 69, 30}, {-1, 0, 0, 0},
+}};
+
+void fill_rows(const ViewRect& r, int32_t rows, uint8_t colour, int32_t width) {
+    uint8_t* frame = game_frame();
+    for (int32_t y = r.top; y < r.top + rows && y < r.bottom; ++y) {
+        const int32_t x1 = std::min(r.right, width - 1);
+        if (x1 >= r.left) {
+            std::memset(frame + static_cast<size_t>(y) * width + r.left, colour, static_cast<size_t>(x1 - r.left + 1));
         }
     }
-    return -1;
 }
 
-// Behind the start piece, looking towards the direction marker.
-void place_camera() {
-    const int32_t start = first_of_kind(g_view.in.placements, kStartKind);
-    const int32_t marker = first_of_kind(g_view.in.placements, kMarkerKind);
-    if (start < 0) {
+ViewCamera overhead_camera(const RaceWorld& world, int32_t car) {
+    const CarState& c = world.cars.state[static_cast<size_t>(car)];
+    ViewCamera v;
+    v.x = c.x - 150 * std::cos(c.heading);
+    v.y = c.y + 100;
+    v.z = c.z - 150 * std::sin(c.heading);
+    double h = 900 - c.heading * kTenthsPerRad;
+    while (h < 0) {
+        h += 3600;
+    }
+    while (h > 3599) {
+        h -= 3600;
+    }
+    v.heading = h;
+    v.pitch = 150;
+    const ChaseCamera& cam = world.cameras.chase[static_cast<size_t>(car)];
+    v.focal_x = cam.focalX;
+    v.focal_y = cam.focalY;
+    v.near = static_cast<int32_t>(cam.near);
+    v.car = car;
+    return v;
+}
+
+// One view: camera, scene by the race-view protocol, then the overlay.
+void draw_one_view(RaceWorld& world, int32_t view, bool split, double dt) {
+    CameraContext* cam = engine_camera();
+    if (cam == nullptr) {
         return;
     }
-    const Placement p = placement_at(g_view.in.placements, start);
-    double dx = 0.0;
-    double dz = 1.0;
-    if (marker >= 0) {
-        const Placement q = placement_at(g_view.in.placements, marker);
-        const double len = std::hypot(q.x - p.x, q.z - p.z);
-        if (len > 0.0) {
-            dx = (q.x - p.x) / len;
-            dz = (q.z - p.z) / len;
+    const int32_t W = display_frame_width(), H = display_frame_height();
+    const ViewRect& r = race_view_rect(view);
+    const HiddenFeatures& hidden = hidden_features();
+    ViewCamera v = SelectViewCamera(world, view);
+    if (hidden.overhead_view != 0 && !spectating(world)) {
+        const int32_t group = v.view_group;
+        v = overhead_camera(world, view == 0 ? world.cameras.viewCar : 1);
+        v.view_group = group;
+    }
+    if (hidden.overhead_view != 0) {
+        fill_rows(r, r.bottom - r.top, kOverheadBackground[static_cast<size_t>(world.setup.track)], W);
+    }
+    if (world.setup.track == 2) {
+        fill_rows(r, H / 200 * 25, kTrack2TopColour, W);
+    }
+    if (view == 0) {
+        const int32_t radius = track_cell_radius(world.setup.track,
+                                                 world.cars.state[static_cast<size_t>(world.cameras.viewCar)].section);
+        if (radius >= 0) {
+            cam->cell_radius = radius;
         }
     }
-    g_view.dx = dx;
-    g_view.dz = dz;
-    g_view.x = p.x + kLevelOrigin - dx * kCameraBack;
-    g_view.z = p.z + kLevelOrigin - dz * kCameraBack;
-    g_view.y = p.y + kCameraHeight;
-    g_view.heading = std::atan2(dx, dz) * 1800.0 / std::numbers::pi;
-    if (g_view.heading < 0.0) {
-        g_view.heading += 3600.0;
+    cam->look_at = 0;
+    cam->select = cam->transform = cam->faces = cam->sort = cam->perspective = 1;
+    cam->x = v.x;
+    cam->y = v.y;
+    cam->z = v.z;
+    cam->pitch = v.pitch;
+    cam->heading = v.heading;
+    cam->roll = 0;
+    cam->focal_x = v.focal_x;
+    cam->focal_y = v.focal_y;
+    cam->near = v.near;
+    cam->centre_x = !split ? W / 2 : view == 0 ? 3 * (W / 4) : W / 4;
+    cam->centre_y = H / 2;
+    cam->mirror = hidden.flipping_view != 0 ? std::sin(g_view.flip_angle) : 1.0;
+    render_target_size(static_cast<uint32_t>(W), static_cast<uint32_t>(H));
+    set_view_group(v.view_group);
+    ViewRecord rec;
+    rec.target = game_frame();
+    rec.target2 = game_frame();
+    rec.colour_level = g_view.in.colour_table;
+    rec.x0 = std::max(0, r.left);
+    rec.y0 = std::max(0, r.top);
+    rec.x1 = std::min(W - 1, r.right);
+    rec.y1 = std::min(H - 1, r.bottom);
+    render_view(&rec);
+    render_prepend_command(&rec, &g_view.sky.head);
+    if (gpu_scene_active()) {
+        fill_rows(r, r.bottom - r.top + 1, 0, W);
+        draw_view(&rec, true);
+    } else {
+        draw_view(&rec, false);
+    }
+    mark_scene_rect(game_frame(), W, rec.x0, rec.y0, rec.x1, rec.y1);
+    const int32_t car = view == 0 ? world.cameras.viewCar : 1;
+    const bool done = world.cars.state[static_cast<size_t>(view == 0 ? 0 : 1)].finished != 0 &&
+                      world.cameras.postFinishTimer > kPostFinishUnits;
+    if (!done) {
+        const bool paused = world.flags.paused != 0 && world.flags.play_mode == kPlayLocal;
+        race_display_draw_overlay(world, view, car, dt, paused);
     }
 }
 
-void present(int32_t width, int32_t height) {
-    DisplaySurface* page = display_page(0);
-    display_blit(game_frame(), width, 0, 0, width, height, page, 0, 0);
-    display_show_page(page);
+void draw_corners(int32_t W, int32_t H) {
+    draw_set_destination(game_frame(), W, W, H, 8);
+    draw_set_clip(0, 0, W, H);
+    const uint8_t* saved = blend_table();
+    if (transparent_table() != nullptr) {
+        set_blend_table(transparent_table());
+    }
+    const std::array<std::array<int32_t, 2>, 4> at = {{{0, 0}, {W - kCornerSize, 0}, {0, H - kCornerSize},
+                                                       {W - kCornerSize, H - kCornerSize}}};
+    for (int32_t i = 0; i < 4; ++i) {
+        draw_sprite(system_sprite(kSysCornerTopLeft + i), at[static_cast<size_t>(i)][0] * 256,
+                    at[static_cast<size_t>(i)][1] * 256, nullptr);
+    }
+    set_blend_table(saved);
+}
+
+void draw_views(RaceWorld& world, double dt) {
+    const int32_t W = display_frame_width(), H = display_frame_height();
+    RaceKeysState& keys = race_keys_state();
+    if (world.flags.paused != 0 && world.flags.play_mode == kPlayLocal) {
+        std::memset(game_frame(), 0, static_cast<size_t>(kFrameBufferBytes - kFrameBufferOffset));
+    }
+    if (hidden_features().flipping_view != 0) {
+        g_view.flip_angle = std::fmod(g_view.flip_angle + 0.1, kTwoPi);
+    }
+    race_display_follow_split(world);
+    const bool split = race_display_split(world);
+    draw_one_view(world, 0, split, dt);
+    if (split) {
+        draw_one_view(world, 1, true, dt);
+    }
+    const double t = world.race.startCountdown;
+    if (t >= 0 && t < 100) {
+        draw_iris(game_frame(), W, W, H, t, shade_table());
+    }
+    // The results pages take over here once the players have finished (not built yet).
+    if (race_display_view_shrink() == 0 && !split) {
+        draw_corners(W, H);
+    }
+    if (keys.leave_running) {
+        keys.leave_countdown -= dt;
+        if (keys.leave_countdown < 1) {
+            world.flags.race_over = 2;
+        }
+        draw_iris(game_frame(), W, W, H, std::max(0.0, keys.leave_countdown), shade_table());
+    }
+    if (split) {
+        uint8_t* frame = game_frame();
+        for (int32_t y = 0; y < H; ++y) {
+            frame[static_cast<size_t>(y) * W + W / 2 - 1] = 0;
+            frame[static_cast<size_t>(y) * W + W / 2] = 0;
+        }
+    }
+    double& timer = world.cameras.postFinishTimer;
+    if (timer >= 0 && timer < kPostFinishUnits) {
+        timer += dt;
+    }
+    race_display_advance_finish(world, dt);
 }
 
 }  // namespace
 
+int32_t track_cell_radius(int32_t track, int32_t section) {
+    if (track == 2 || track == 6) {
+        return -1;
+    }
+    for (const RadiusSpan& s : kRadiusSpans) {
+        if (s.track == track && section >= s.first && section <= s.last) {
+            return s.radius;
+        }
+    }
+    return 0;
+}
+
 void race_view_start(const RaceViewInputs& inputs) {
     g_view = RaceView{};
     g_view.in = inputs;
-    g_view.started = inputs.placements != nullptr;
+    g_view.started = true;
     g_view.sky.head.type = 0;
     g_view.sky.colour = inputs.sky_colour;
     g_view.sky.level = 0;
-    if (g_view.started) {
-        place_camera();
-        if (inputs.palette != nullptr) {
-            display_set_palette(inputs.palette);
-        }
-    }
 }
 
 void race_view_stop() { g_view = RaceView{}; }
 
-void race_view_draw(const RaceWorld& world) {
-    if (!g_view.started || engine_camera() == nullptr) {
+void race_view_per_car(RaceWorld& world, double dt) {
+    if (!g_view.started) {
         return;
     }
-    if (world.cars.count > 0) {
-        // Behind the player's car, looking down the start.
-        const CarState& car = world.cars.state[0];
-        g_view.x = car.x - g_view.dx * kCarCameraBack;
-        g_view.z = car.z - g_view.dz * kCarCameraBack;
-        g_view.y = car.y + kCarCameraHeight;
+    const bool invisible = hidden_features().invisible_cars != 0;
+    for (int32_t c = 0; c < world.cars.count; ++c) {
+        CarState& car = world.cars.state[static_cast<size_t>(c)];
+        if (car.destroyed == 0 && car.sunk == 0) {
+            if (g_view.in.car_objects != nullptr) {
+                PlaceCarObjects(world, c, g_view.in.car_objects[c], invisible);
+            }
+        } else {
+            car.speedKmh = 0;
+        }
+        UpdateChaseCamera(world, c);
     }
-    const int32_t width = display_frame_width();
-    const int32_t height = display_frame_height();
-    if (width <= 0 || height <= 0) {
-        return;
+    for (int32_t p = 0; p < world.race.views && p < 2; ++p) {
+        race_display_prepare(world, p, dt);
     }
-    CameraContext& cam = *engine_camera();
-    cam.look_at = 0;
-    cam.select = 1;
-    cam.transform = 1;
-    cam.faces = 1;
-    cam.sort = 1;
-    cam.perspective = 1;
-    cam.mirror = 1.0;
-    cam.pitch = kCameraPitch;
-    cam.heading = g_view.heading;
-    cam.roll = 0.0;
-    cam.x = g_view.x;
-    cam.y = g_view.y;
-    cam.z = g_view.z;
-    cam.focal_x = 253 * width / 320;
-    cam.focal_y = 207 * height / 200;
-    cam.near = 44;
-    cam.centre_x = width / 2;
-    cam.centre_y = height / 2;
-    cam.cell_radius = 0;
-    render_target_size(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-    set_view_group(0);
-    ViewRecord view;
-    view.target = game_frame();
-    view.target2 = game_frame();
-    view.colour_level = g_view.in.colour_table;
-    view.x0 = 0;
-    view.y0 = 0;
-    view.x1 = width - 1;
-    view.y1 = height - 1;
-    render_view(&view);
-    render_prepend_command(&view, &g_view.sky.head);
-    if (gpu_scene_active()) {
-        draw_view(&view, true);
-    } else {
-        draw_view(&view, false);
-    }
-    mark_scene_rect(game_frame(), width, 0, 0, width - 1, height - 1);
-    present(width, height);
 }
 
-void race_keys_step(RaceWorld& world) {
-    if (key_pressed(kKeyEscape) != 0) {
-        clear_key_pressed(kKeyEscape);
-        world.flags.race_over = 1;
+void race_view_draw(RaceWorld& world, double dt) {
+    if (!g_view.started || !race_display_ready()) {
+        return;
     }
-    if (key_pressed(kKeyF12) != 0) {
-        clear_key_pressed(kKeyF12);
-        uint8_t palette[768];
-        display_get_palette(palette);
-        const std::string name =
-            screenshot_save(game_frame(), display_frame_width(), display_frame_height(), palette);
-        if (name.empty()) {
-            log_line("Could not write a screenshot\n");
-        }
+    draw_views(world, dt);
+}
+
+void race_view_draw_paused(RaceWorld& world) {
+    if (!g_view.started || !race_display_ready()) {
+        return;
     }
+    draw_views(world, 0);
+    const RaceKeysState& keys = race_keys_state();
+    if (keys.pause_question == kNoQuestion) {
+        race_pause_draw_menu(world, keys);
+    } else {
+        race_pause_draw_question(world, keys);
+    }
+    race_view_present();
+}
+
+void race_view_present() {
+    const int32_t W = display_frame_width(), H = display_frame_height();
+    if (W <= 0 || H <= 0) {
+        return;
+    }
+    DisplaySurface* page = display_page(0);
+    display_blit(game_frame(), W, 0, 0, W, H, page, 0, 0);
+    display_show_page(page);
+}
+
+bool race_view_leaving() {
+    const RaceKeysState& keys = race_keys_state();
+    return keys.leave_running || keys.restart_countdown >= 0;
 }
 
 }  // namespace zv

@@ -1,26 +1,34 @@
 #pragma once
 
-// The race on the screen and the keys a race listens to. For now the view looks down the track
-// from behind the player's car; the chase cameras and the dashboard replace it.
+// The race on the screen: each player's 3D view from its camera with the overlay, split screen,
+// the iris transitions of the start and of leaving the race, the corner pictures; the pause
+// screen; and the per-frame posing of the cars and cameras.
 #include <cstdint>
 
+#include "race/car_display.h"
 #include "race/race_world.h"
 
 namespace zv {
 
 struct RaceViewInputs {
-    const int32_t* placements = nullptr;    // the level's, for the start piece
-    const uint8_t* colour_table = nullptr;  // colour/level table: the sky colour
-    const uint8_t* palette = nullptr;       // the level palette (768 bytes)
+    const uint8_t* colour_table = nullptr;  // colour/level table
     int32_t sky_colour = 0;                 // filled behind the scene
-    int32_t views = 1;
+    CarDisplayObjects* car_objects = nullptr;  // kMaxCars entries
 };
 
 void race_view_start(const RaceViewInputs& inputs);
 void race_view_stop();
-// Draws the race and presents it.
-void race_view_draw(const RaceWorld& world);
-// Escape ends the race; F12 saves the frame as a Targa screenshot.
-void race_keys_step(RaceWorld& world);
+// Per drawn race frame, for every car: pose its display objects and update its chase camera;
+// then each local player's display preparation.
+void race_view_per_car(RaceWorld& world, double dt);
+// Draws the race views and their overlays into the frame (no presenting).
+void race_view_draw(RaceWorld& world, double dt);
+// The pause screen: the views, then the pause menu or its question.
+void race_view_draw_paused(RaceWorld& world);
+void race_view_present();
+// True while the leave countdown or a championship restart's countdown runs.
+bool race_view_leaving();
+// The per-track cell radius for view 1 on `section`; -1 leaves it unchanged.
+int32_t track_cell_radius(int32_t track, int32_t section);
 
 }  // namespace zv

@@ -33,8 +33,22 @@ struct CarState {
     int32_t frontDist = 0, rearDist = 0;  // from the car position to its axles
     int32_t boxXMax = 0, boxXMin = 0, boxZMax = 0, boxZMin = 0;  // the body shape's extent
     int32_t autopilot = 0;
+    // Filled by the physics, the controls and the race rules; the cameras and the in-race display
+    // read them.
+    double speedKmh = 0;
+    double steerWheel = 0;  // displayed steering angle, degrees
+    double rpm = 0;         // 0-100
+    int32_t flipTicks = 0, crushTicks = 0;
     int32_t destroyed = 0, sunk = 0, lost = 0;  // the three ways a car is lost
-    int32_t crushTicks = 0;
+    // The race rules.
+    int32_t finished = 0;
+    int32_t laps = 0, finalPosition = 0;
+    int32_t ticksInSection = 0;
+    double raceTime = 0, lapTime = 0, lastLapTime = 0, lapStart = 0;  // seconds
+    std::array<double, 4> lapTimes{};  // by lap number 1-3; entry 0 unused
+    int32_t needsRestart = 0;
+    double blow = 0;
+    int32_t networkEvent = 0;
     // The player's controls.
     int32_t steerInput = 0;   // keyboard steering: -100, 0 or 100
     int32_t boostButton = 0;  // 0 none, 1 pressed, 2 super boost

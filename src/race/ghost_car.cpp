@@ -159,7 +159,7 @@ int16_t ghost_progress(const RaceWorld& world) {
     const CarState& s = world.cars.state[0];
     const int32_t n = world.track.chain.count;
     const int32_t at = std::abs(s.section);
-    const int32_t laps_term = (n + 10) * world.race.cars[0].laps;
+    const int32_t laps_term = (n + 10) * world.cars.state[0].laps;
     return static_cast<int16_t>(at >= n / 4 && s.lapQuarter == 0 ? laps_term : laps_term + at);
 }
 
@@ -207,7 +207,7 @@ void ReplayGhostFrame(RaceWorld& world) {
 
 void ghost_position_check(RaceWorld& world) {
     GhostState& g = world.ghost;
-    if (!g.shown || world.race.cars[0].finished != 0) {
+    if (!g.shown || world.cars.state[0].finished != 0) {
         return;
     }
     const int16_t ghost = g.frames[static_cast<size_t>(g.ghostFrame) * kGhostFrameValues + 6];
@@ -219,10 +219,10 @@ void ghost_position_check(RaceWorld& world) {
 bool ghost_to_save(RaceWorld& world) {
     GhostState& g = world.ghost;
     // Only a finished run is a ghost worth racing: a race left half-way is never saved.
-    if (!g.recording || g.ended || g.ghostFull != 0 || g.ghostFrame == 0 || world.race.cars[0].finished == 0) {
+    if (!g.recording || g.ended || g.ghostFull != 0 || g.ghostFrame == 0 || world.cars.state[0].finished == 0) {
         return false;
     }
-    if (!(world.race.cars[0].raceTime < g.time * 0.01)) {
+    if (!(world.cars.state[0].raceTime < g.time * 0.01)) {
         return false;
     }
     for (int32_t f = g.ghostFrame; f < kGhostFrames; ++f) {

@@ -40,7 +40,7 @@ void auto_gearbox(RaceWorld& w, int32_t car) {
 // A boost press in the car's first quarter second, not held from before, is the super boost.
 int32_t super_boost(const RaceWorld& w, int32_t car, int32_t button) {
     const CarState& s = w.cars.state[static_cast<size_t>(car)];
-    if (w.race.cars[static_cast<size_t>(car)].raceTime < 0.25 && button == 1 && s.prevBoostButton == 0 && s.boostMode == 0) {
+    if (w.cars.state[static_cast<size_t>(car)].raceTime < 0.25 && button == 1 && s.prevBoostButton == 0 && s.boostMode == 0) {
         return 2;
     }
     return button;

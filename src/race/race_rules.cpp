@@ -31,7 +31,7 @@ void message(RaceWorld& w, int32_t car, RaceMessage m) {
 
 bool all_players_finished(const RaceWorld& w) {
     for (int32_t car = 0; car < w.cars.count; ++car) {
-        if (player_view(w, car) >= 0 && w.race.cars[static_cast<size_t>(car)].finished == 0) {
+        if (player_view(w, car) >= 0 && w.cars.state[static_cast<size_t>(car)].finished == 0) {
             return false;
         }
     }
@@ -42,9 +42,10 @@ void start_post_finish(RaceWorld& w, int32_t car) {
     if (w.race.notices.player_finished != nullptr) {
         w.race.notices.player_finished(car);
     }
-    if (w.race.postFinishTimer < 0.0) {
-        w.race.postFinishTimer = 0.0;
-    }
+    // The cameras turn to watching the race.
+    w.cameras.cameraMode = kCameraFollow;
+    w.cameras.watchSwitchCount = 100;
+    w.cameras.postFinishTimer = 0.0;
 }
 
 }  // namespace
@@ -68,25 +69,25 @@ void RaceClockTick(RaceWorld& world, int32_t now_ms) {
             race_clock_reset_start(world.clock, now_ms);
             world.clock.race_seconds = 0.0;
             v.bestLap = v.storedLapRecord;
-            for (CarRace& car : v.cars) {
+            for (CarState& car : world.cars.state) {
                 car.raceTime = 0.0;
                 car.lapTime = 0.0;
                 car.lapStart = 0.0;
                 car.lapTimes = {};
             }
             v.startCountdown = -1.0;
-            v.cars[0].networkEvent = 10;
+            world.cars.state[0].networkEvent = 10;
         }
     }
     const double race_clock = world.clock.race_seconds;
     for (int32_t c = 0; c < world.cars.count; ++c) {
-        CarRace& car = v.cars[static_cast<size_t>(c)];
+        CarState& car = world.cars.state[static_cast<size_t>(c)];
         if (car.finished == 0 && (elimination(world) || car.laps < kRaceLaps)) {
             car.raceTime = race_clock;
             car.lapTime = race_clock - car.lapStart;
         }
     }
-    if (player_view(world, 1) == 1 && all_players_finished(world) && v.postFinishTimer >= 120.0) {
+    if (player_view(world, 1) == 1 && all_players_finished(world) && world.cameras.postFinishTimer >= 120.0) {
         v.singleViewRequested = 1;
     }
 }
@@ -99,7 +100,7 @@ void UpdatePositions(RaceWorld& world) {
     std::vector<int64_t> score(static_cast<size_t>(n));
     for (int32_t c = 0; c < n; ++c) {
         const CarState& s = world.cars.state[static_cast<size_t>(c)];
-        const CarRace& r = v.cars[static_cast<size_t>(c)];
+        const CarState& r = world.cars.state[static_cast<size_t>(c)];
         const int64_t laps_term = (sections + 10) * r.laps;
         if (r.finished == 0) {
             const int64_t at = std::abs(static_cast<int64_t>(s.section));
@@ -124,8 +125,8 @@ void UpdatePositions(RaceWorld& world) {
     bool tie = false;
     for (int32_t a = 0; a < n && !tie; ++a) {
         for (int32_t b = a + 1; b < n && !tie; ++b) {
-            const CarRace& ra = v.cars[static_cast<size_t>(a)];
-            const CarRace& rb = v.cars[static_cast<size_t>(b)];
+            const CarState& ra = world.cars.state[static_cast<size_t>(a)];
+            const CarState& rb = world.cars.state[static_cast<size_t>(b)];
             tie = ra.finished != 0 && rb.finished != 0 && ra.finalPosition == rb.finalPosition;
         }
     }
@@ -133,13 +134,13 @@ void UpdatePositions(RaceWorld& world) {
         std::vector<int32_t> by_time(static_cast<size_t>(n));
         std::iota(by_time.begin(), by_time.end(), 0);
         std::stable_sort(by_time.begin(), by_time.end(), [&](int32_t a, int32_t b) {
-            return v.cars[static_cast<size_t>(a)].raceTime < v.cars[static_cast<size_t>(b)].raceTime;
+            return world.cars.state[static_cast<size_t>(a)].raceTime < world.cars.state[static_cast<size_t>(b)].raceTime;
         });
         for (int32_t rank = 0; rank < n; ++rank) {
-            v.cars[static_cast<size_t>(by_time[static_cast<size_t>(rank)])].finalPosition = rank + 1;
+            world.cars.state[static_cast<size_t>(by_time[static_cast<size_t>(rank)])].finalPosition = rank + 1;
         }
     }
-    if (v.raceUnits < kGridOrderUnits && v.cars[0].finished == 0) {
+    if (v.raceUnits < kGridOrderUnits && world.cars.state[0].finished == 0) {
         for (int32_t c = 0; c < n; ++c) {
             world.cars.state[static_cast<size_t>(c)].position = c + 1;
         }
@@ -165,7 +166,7 @@ void lap_quarter_step(RaceWorld& world, int32_t car) {
 void LapCheck(RaceWorld& world, int32_t car, int32_t wheel_section) {
     RaceValues& v = world.race;
     CarState& s = world.cars.state[static_cast<size_t>(car)];
-    CarRace& r = v.cars[static_cast<size_t>(car)];
+    CarState& r = world.cars.state[static_cast<size_t>(car)];
     const int32_t sections = world.track.chain.count;
     if (s.lapQuarter == 3 && wheel_section == 0 && std::abs(s.lapSection) == sections - 1 && s.autopilot == 0) {
         r.laps += 1;
@@ -202,14 +203,14 @@ void EliminationCheck(RaceWorld& world) {
     const int32_t n = world.cars.count;
     int32_t most = -1;
     for (int32_t c = 0; c < n; ++c) {
-        if (v.cars[static_cast<size_t>(c)].finished == 0) {
-            most = std::max(most, v.cars[static_cast<size_t>(c)].laps);
+        if (world.cars.state[static_cast<size_t>(c)].finished == 0) {
+            most = std::max(most, world.cars.state[static_cast<size_t>(c)].laps);
         }
     }
     int32_t behind = 0;
     int32_t out = -1;
     for (int32_t c = 0; c < n; ++c) {
-        const CarRace& r = v.cars[static_cast<size_t>(c)];
+        const CarState& r = world.cars.state[static_cast<size_t>(c)];
         if (r.finished == 0 && r.laps < most) {
             ++behind;
             out = c;
@@ -221,10 +222,10 @@ void EliminationCheck(RaceWorld& world) {
     } else if (behind != 1) {
         out = -1;
     }
-    if (out < 0 || out >= n || v.cars[static_cast<size_t>(out)].blow != 0.0) {
+    if (out < 0 || out >= n || world.cars.state[static_cast<size_t>(out)].blow != 0.0) {
         return;
     }
-    CarRace& r = v.cars[static_cast<size_t>(out)];
+    CarState& r = world.cars.state[static_cast<size_t>(out)];
     CarState& s = world.cars.state[static_cast<size_t>(out)];
     log_line("BIL %d RACEEND %d BLOW %.3f", out, r.finished, r.blow);
     s.destroyed = 1;
@@ -234,8 +235,8 @@ void EliminationCheck(RaceWorld& world) {
     r.blow = 1.0;
     r.finalPosition = s.position;
     r.finished = 1;
-    if (all_players_finished(world) && v.postFinishTimer < 0.0) {
-        v.postFinishTimer = 0.0;
+    if (all_players_finished(world) && world.cameras.postFinishTimer < 0.0) {
+        world.cameras.postFinishTimer = 0.0;
     }
     if (v.notices.message != nullptr) {
         v.notices.message(0, RaceMessage::kCarOut, out, 80, 8);
@@ -247,7 +248,7 @@ void EliminationCheck(RaceWorld& world) {
     v.remainingCars -= 1;
     if (v.remainingCars == 1) {
         for (int32_t c = 0; c < n; ++c) {
-            CarRace& left = v.cars[static_cast<size_t>(c)];
+            CarState& left = world.cars.state[static_cast<size_t>(c)];
             if (left.finished == 0) {
                 left.finished = 1;
                 left.finalPosition = world.cars.state[static_cast<size_t>(c)].position;

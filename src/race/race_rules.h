@@ -14,22 +14,6 @@ inline constexpr double kGridOrderUnits = 250.0;   // positions show the grid or
 inline constexpr int32_t kRaceLaps = 3;
 inline constexpr double kNoRecord = 1.0e9;
 
-// Per car, what the rules keep.
-struct CarRace {
-    int32_t laps = 0;
-    int32_t ticksInSection = 0;
-    int32_t finalPosition = 0;
-    int32_t finished = 0;
-    double raceTime = 0.0;
-    double lapTime = 0.0;
-    double lastLapTime = 0.0;
-    std::array<double, kRaceLaps + 1> lapTimes{};  // [1..3]
-    double lapStart = 0.0;
-    int32_t needsRestart = 0;
-    double blow = 0.0;
-    int32_t networkEvent = 0;
-};
-
 // What the race reports to the players: the display shows it in the player's language.
 enum class RaceMessage : int32_t { kLapRecord, kTrackRecord, kCarOut };
 
@@ -41,6 +25,7 @@ struct RaceNotices {
     void (*player_finished)(int32_t car) = nullptr;  // the post-finish sequence of a local player
 };
 
+// Race-wide values: the rules own and advance them, the cameras and the in-race display read them.
 struct RaceValues {
     double startCountdown = 0.0;  // units since the countdown began; -1 once the race runs
     int32_t countdownStartMs = 0;
@@ -55,9 +40,8 @@ struct RaceValues {
     int32_t remainingCars = 0;
     int32_t eliminatedNet = -1;  // a network host's verdict for its clients; -1 none
     int32_t eliminationFlag = 0;
-    double postFinishTimer = -1.0;  // -1 until the local players have finished
     int32_t singleViewRequested = 0;
-    std::array<CarRace, 11> cars{};
+    int32_t views = 1;  // race views: 2 with two players sharing the screen
     RaceNotices notices;
 };
 

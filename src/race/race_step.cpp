@@ -22,7 +22,7 @@ const RaceTickCalls& race_step_calls() { return g_calls; }
 
 bool car_active(const RaceWorld& world, int32_t car) {
     const CarState& s = world.cars.state[static_cast<size_t>(car)];
-    return s.destroyed == 0 && s.sunk == 0 && s.lost == 0 && world.race.cars[static_cast<size_t>(car)].needsRestart == 0;
+    return s.destroyed == 0 && s.sunk == 0 && s.lost == 0 && world.cars.state[static_cast<size_t>(car)].needsRestart == 0;
 }
 
 void race_tick(RaceWorld& world) {

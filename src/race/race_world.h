@@ -5,6 +5,7 @@
 // or opens a file, so the same inputs always give the same race.
 #include <cstdint>
 
+#include "race/cameras.h"
 #include "race/car_setup.h"
 #include "race/driver_record.h"
 #include "race/ghost_car.h"
@@ -51,6 +52,7 @@ struct RaceWorld {
     TrackGeometry track;
     RaceCars cars;
     RaceValues race;
+    RaceCameras cameras;
     GhostState ghost;
 };
 

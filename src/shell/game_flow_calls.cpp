@@ -1,8 +1,11 @@
 // The program's table of the calls the game flow makes. Subsystems that do not exist yet keep a
 // named no-op in their place.
 #include "frontend/frontend.h"
+#include "frontend/race_display.h"
 #include "frontend/race_frame.h"
+#include "frontend/race_keys.h"
 #include "frontend/race_loading.h"
+#include "frontend/race_pause.h"
 #include "frontend/race_view.h"
 #include "platform/input.h"
 #include "race/race_instance.h"
@@ -15,19 +18,52 @@ void nothing() {}
 void nothing_dt(double) {}
 bool never() { return false; }
 
+// The frame time of the frame being run, for the calls that take none.
+double g_frame_dt = 0;
+
 void load_stage1() { race_load_stage1(race_world()); }
 void load_stage2() { race_load_stage2(race_world()); }
 void load_stage3() { race_load_stage3(race_world()); }
 void release_race() { race_release(race_world()); }
 void in_race_keys() { race_keys_step(race_world()); }
-void race_start_countdown(double dt) { race_frame_clock(race_world(), dt); }
+bool end_countdown_running() { return race_view_leaving(); }
+void clear_quit_question() { race_keys_state().pause_question = kNoQuestion; }
+bool quit_question_open() { return race_keys_state().pause_question == kQuitQuestionOpen; }
+void draw_quit_question() { race_pause_draw_question(race_world(), race_keys_state()); }
+
+// The countdown, the race times and the race units of the frame being run.
+void race_start_countdown(double dt) {
+    g_frame_dt = dt;
+    race_frame_clock(race_world(), dt);
+}
 void race_step(double dt) { race_frame_step(race_world(), dt); }
-void simulation_unit() { race_frame_unit(race_world()); }
 void ghost_update() { race_frame_ghost(race_world()); }
-// The race view also answers the in-race keys of the frames that run the race.
-void draw_views() {
-    race_keys_step(race_world());
-    race_view_draw(race_world());
+void per_car_work() { race_view_per_car(race_world(), g_frame_dt); }
+void present() { race_view_present(); }
+// Once per unit: the in-race keys, then the players' controls.
+void simulation_unit() {
+    if (!race_view_leaving()) {
+        race_keys_step(race_world());
+    }
+    race_frame_unit(race_world());
+}
+void animate_objects_unit() { race_display_message_tick(); }
+void draw_views() { race_view_draw(race_world(), g_frame_dt); }
+
+// A paused local race shows the views with the pause menu; the championship restart's countdown
+// ends the race 20 units after it was chosen.
+void draw_pause() {
+    RaceWorld& world = race_world();
+    if (world.flags.play_mode == kPlayLocal) {
+        race_view_draw_paused(world);
+    }
+    RaceKeysState& keys = race_keys_state();
+    if (keys.restart_countdown >= 0) {
+        keys.restart_countdown += 1;
+        if (keys.restart_countdown > 20) {
+            world.flags.race_over = 1;
+        }
+    }
 }
 
 }  // namespace
@@ -42,9 +78,9 @@ const GameFlowCalls& game_flow_calls() {
         .load_stage2 = load_stage2,
         .load_stage3 = load_stage3,
         .release_race = release_race,
-        .clear_quit_question = nothing,
+        .clear_quit_question = clear_quit_question,
         .update_input = input_update,
-        .end_countdown_running = never,
+        .end_countdown_running = end_countdown_running,
         .in_race_keys = in_race_keys,
         .player1_uses_device = never,
         .paused_device_step = nothing,
@@ -52,18 +88,18 @@ const GameFlowCalls& game_flow_calls() {
         .network_frame = nothing_dt,
         .collision_speeds = nothing,
         .race_step = race_step,
-        .per_car_work = nothing,
+        .per_car_work = per_car_work,
         .ghost_update = ghost_update,
-        .present = nothing,
+        .present = present,
         .simulation_unit = simulation_unit,
-        .animate_objects_unit = nothing,
+        .animate_objects_unit = animate_objects_unit,
         .draw_views = draw_views,
         .music_keep_alive = nothing,
         .waiting_screen = nothing,
         .network_sync = nothing,
-        .draw_pause = nothing,
-        .draw_quit_question = nothing,
-        .quit_question_open = never,
+        .draw_pause = draw_pause,
+        .draw_quit_question = draw_quit_question,
+        .quit_question_open = quit_question_open,
     };
     return table;
 }

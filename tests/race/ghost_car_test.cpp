@@ -70,8 +70,8 @@ TEST(GhostCar, RecordingStoresThePoseAndStopsAfterThreeHundredSeconds) {
         RecordGhostFrame(*w);
     }
     EXPECT_EQ(w->ghost.ghostFull, 1);
-    w->race.cars[0].finished = 1;
-    w->race.cars[0].raceTime = 1.0;
+    w->cars.state[0].finished = 1;
+    w->cars.state[0].raceTime = 1.0;
     EXPECT_FALSE(ghost_to_save(*w)) << "a run past the buffer is not saved";
 }
 
@@ -83,9 +83,9 @@ TEST(GhostCar, AFinishedFasterRunIsPaddedForSavingAndOnlyThen) {
     for (int i = 0; i < 3; ++i) {
         RecordGhostFrame(*w);
     }
-    w->race.cars[0].raceTime = 20.0;
+    w->cars.state[0].raceTime = 20.0;
     EXPECT_FALSE(ghost_to_save(*w)) << "not finished";
-    w->race.cars[0].finished = 1;
+    w->cars.state[0].finished = 1;
     ASSERT_TRUE(ghost_to_save(*w)) << "any finished run beats a missing ghost";
     const int16_t* last = &w->ghost.frames[2 * kGhostFrameValues];
     const int16_t* end = &w->ghost.frames[static_cast<size_t>(kGhostFrames - 1) * kGhostFrameValues];
@@ -97,16 +97,16 @@ TEST(GhostCar, AFinishedFasterRunIsPaddedForSavingAndOnlyThen) {
     ASSERT_TRUE(ghost_start(*slower, true, false, false, 0, 0, {}, &problem));
     slower->ghost.time = 9537;
     RecordGhostFrame(*slower);
-    slower->race.cars[0].finished = 1;
-    slower->race.cars[0].raceTime = 95.37;
+    slower->cars.state[0].finished = 1;
+    slower->cars.state[0].raceTime = 95.37;
     EXPECT_FALSE(ghost_to_save(*slower)) << "equal to the ghost's 95.37 s does not beat it";
-    slower->race.cars[0].raceTime = 95.36;
+    slower->cars.state[0].raceTime = 95.36;
     EXPECT_TRUE(ghost_to_save(*slower));
 
     auto other = time_trial();
     ASSERT_TRUE(ghost_start(*other, true, false, true, 0, 0, {}, &problem));
     RecordGhostFrame(*other);
-    other->race.cars[0].finished = 1;
+    other->cars.state[0].finished = 1;
     EXPECT_FALSE(ghost_to_save(*other)) << "a ghost of another track is never replaced";
 }
 

@@ -39,7 +39,7 @@ protected:
         for (DriverRecord& d : world_->drivers.records) {
             d.keys = kKeys;
         }
-        world_->race.cars[0].raceTime = 10.0;
+        world_->cars.state[0].raceTime = 10.0;
         world_->cars.state[0].gear = 1;
     }
     void TearDown() override { player_controls_set(PlayerDevices{}, ControlCalls{}); }
@@ -78,7 +78,7 @@ TEST_F(PlayerControls, KeyboardTurnKeysPedalsAndCrushedSteering) {
 }
 
 TEST_F(PlayerControls, SuperBoostOnlyForAFreshPressInTheFirstQuarterSecond) {
-    world_->race.cars[0].raceTime = 0.1;
+    world_->cars.state[0].raceTime = 0.1;
     g_keys = {kKeySpace};
     unit();
     EXPECT_EQ(g_applied.boost, 2);
@@ -86,7 +86,7 @@ TEST_F(PlayerControls, SuperBoostOnlyForAFreshPressInTheFirstQuarterSecond) {
     EXPECT_EQ(g_applied.boost, 1) << "held from the unit before";
     g_keys = {};
     unit();
-    world_->race.cars[0].raceTime = 0.3;
+    world_->cars.state[0].raceTime = 0.3;
     g_keys = {kKeySpace};
     unit();
     EXPECT_EQ(g_applied.boost, 1);

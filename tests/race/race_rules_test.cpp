@@ -49,13 +49,13 @@ TEST(RaceRules, ALapNeedsEveryQuarterAndReversingOverTheLineGainsNothing) {
     auto w = race(1);
     drive(*w, 0, range(0, 39));
     drive(*w, 0, {0});
-    EXPECT_EQ(w->race.cars[0].laps, 1);
+    EXPECT_EQ(w->cars.state[0].laps, 1);
     EXPECT_EQ(w->cars.state[0].lapQuarter, 0);
     drive(*w, 0, {39, 0, 39, 0});
-    EXPECT_EQ(w->race.cars[0].laps, 1) << "back and forth over the line";
+    EXPECT_EQ(w->cars.state[0].laps, 1) << "back and forth over the line";
     drive(*w, 0, range(1, 39));
     drive(*w, 0, {0});
-    EXPECT_EQ(w->race.cars[0].laps, 2);
+    EXPECT_EQ(w->cars.state[0].laps, 2);
 }
 
 TEST(RaceRules, ThreeLapsFinishWithTimesRecordsAndTheMessages) {
@@ -71,23 +71,23 @@ TEST(RaceRules, ThreeLapsFinishWithTimesRecordsAndTheMessages) {
     };
     const double lap_times[] = {120.0, 95.0, 99.0};
     for (int lap = 0; lap < 3; ++lap) {
-        w->race.cars[0].lapTime = lap_times[lap];
-        w->race.cars[0].raceTime = 50.0 * (lap + 1);
+        w->cars.state[0].lapTime = lap_times[lap];
+        w->cars.state[0].raceTime = 50.0 * (lap + 1);
         drive(*w, 0, range(1, 39));
         drive(*w, 0, {0});
     }
-    const CarRace& r = w->race.cars[0];
+    const CarState& r = w->cars.state[0];
     EXPECT_EQ(r.laps, 3);
     EXPECT_EQ(r.finished, 1);
     EXPECT_EQ(w->race.finishedCount, 1);
     EXPECT_EQ(r.lapTimes[1], 120.0);
     EXPECT_EQ(r.lapTimes[3], 99.0);
     EXPECT_EQ(w->race.bestLap, 95.0);
-    EXPECT_EQ(w->race.postFinishTimer, 0.0) << "the player's post-finish sequence starts";
+    EXPECT_EQ(w->cameras.postFinishTimer, 0.0) << "the player's post-finish sequence starts";
     EXPECT_EQ(seen, (std::vector<RaceMessage>{RaceMessage::kLapRecord, RaceMessage::kTrackRecord}));
 
     // A computer car lowers the lap record without a message.
-    w->race.cars[1].lapTime = 90.0;
+    w->cars.state[1].lapTime = 90.0;
     drive(*w, 1, range(0, 39));
     drive(*w, 1, {0});
     EXPECT_EQ(w->race.bestLap, 90.0);
@@ -108,7 +108,7 @@ TEST(RaceRules, PositionsFollowLapsAndSectionsAfterTheGridOrderTime) {
     // Car 0 still behind the line (section 38, no quarter yet) scores as at the line.
     w->cars.state[0].section = 38;
     w->cars.state[1].section = 3;
-    w->race.cars[1].ticksInSection = 5;
+    w->cars.state[1].ticksInSection = 5;
     UpdatePositions(*w);
     EXPECT_EQ(w->cars.state[2].position, 1);
     EXPECT_EQ(w->cars.state[1].position, 2);
@@ -119,16 +119,16 @@ TEST(RaceRules, EqualFinalPositionsReRankEveryCarByRaceTime) {
     auto w = race(3);
     const double times[] = {181.0, 179.5, 200.0};
     for (int32_t c = 0; c < 3; ++c) {
-        CarRace& r = w->race.cars[static_cast<size_t>(c)];
+        CarState& r = w->cars.state[static_cast<size_t>(c)];
         r.finished = 1;
         r.laps = 3;
         r.finalPosition = c == 2 ? 3 : 1;
         r.raceTime = times[c];
     }
     UpdatePositions(*w);
-    EXPECT_EQ(w->race.cars[0].finalPosition, 2);
-    EXPECT_EQ(w->race.cars[1].finalPosition, 1);
-    EXPECT_EQ(w->race.cars[2].finalPosition, 3);
+    EXPECT_EQ(w->cars.state[0].finalPosition, 2);
+    EXPECT_EQ(w->cars.state[1].finalPosition, 1);
+    EXPECT_EQ(w->cars.state[2].finalPosition, 3);
 }
 
 TEST(RaceRules, EliminationTakesTheCarALapBehindUntilOneRemains) {
@@ -137,23 +137,23 @@ TEST(RaceRules, EliminationTakesTheCarALapBehindUntilOneRemains) {
     static int32_t* count = nullptr;
     count = &explosions;
     w->race.notices.car_exploded = [](int32_t) { ++*count; };
-    w->race.cars[0].laps = 1;
-    w->race.cars[1].laps = 1;
+    w->cars.state[0].laps = 1;
+    w->cars.state[1].laps = 1;
     EliminationCheck(*w);
-    EXPECT_EQ(w->race.cars[2].finished, 1);
+    EXPECT_EQ(w->cars.state[2].finished, 1);
     EXPECT_EQ(w->cars.state[2].destroyed, 1);
     EXPECT_EQ(w->race.remainingCars, 2);
     EliminationCheck(*w);
     EXPECT_EQ(explosions, 1) << "a car is out once";
 
-    w->race.cars[0].laps = 2;
+    w->cars.state[0].laps = 2;
     w->cars.state[0].position = 1;
     w->cars.state[1].position = 2;
     EliminationCheck(*w);
-    EXPECT_EQ(w->race.cars[1].finished, 1);
+    EXPECT_EQ(w->cars.state[1].finished, 1);
     EXPECT_EQ(w->race.remainingCars, 1);
-    EXPECT_EQ(w->race.cars[0].finished, 1) << "the last car left finishes where it is";
-    EXPECT_EQ(w->race.cars[0].finalPosition, 1);
+    EXPECT_EQ(w->cars.state[0].finished, 1) << "the last car left finishes where it is";
+    EXPECT_EQ(w->cars.state[0].finalPosition, 1);
     EXPECT_EQ(w->race.finishedCount, 3);
     count = nullptr;
 }
@@ -161,15 +161,15 @@ TEST(RaceRules, EliminationTakesTheCarALapBehindUntilOneRemains) {
 TEST(RaceRules, TheCountdownStartsTheRaceAt200UnitsAndResetsTheClocks) {
     auto w = race(2);
     race_rules_reset(*w, 1000, 80.0, 500.0);
-    w->race.cars[0].raceTime = 12.0;
+    w->cars.state[0].raceTime = 12.0;
     RaceClockTick(*w, 1000 + 5000);
     EXPECT_GT(w->race.startCountdown, 170.0);
     EXPECT_FALSE(race_running(w->race));
     RaceClockTick(*w, 1000 + 5556);
     EXPECT_TRUE(race_running(w->race));
     EXPECT_EQ(w->clock.race_start, 1000 + 5556);
-    EXPECT_EQ(w->race.cars[0].raceTime, 0.0);
-    EXPECT_EQ(w->race.cars[0].networkEvent, 10);
+    EXPECT_EQ(w->cars.state[0].raceTime, 0.0);
+    EXPECT_EQ(w->cars.state[0].networkEvent, 10);
 }
 
 TEST(RaceStep, FramesBecomeHalfUnitTicksWithTheRemainderCarried) {

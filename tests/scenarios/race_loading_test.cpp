@@ -49,6 +49,16 @@ std::string race_start_keys(int tick, int downs, bool first) {
     return s;
 }
 
+// Escape pauses; QUIT and the French yes (O) leave the race.
+std::string leave_race(int tick) {
+    std::string s;
+    for (const char* key : {"ESCAPE", "DOWN", "DOWN", "RETURN", "O"}) {
+        s += std::to_string(tick) + " press " + key + "\n" + std::to_string(tick + 1) + " release " + key + "\n";
+        tick += 4;
+    }
+    return s;
+}
+
 uint32_t level_palette_crc(const fs::path& data, int track) {
     const std::string dir = kTrackTable[static_cast<size_t>(track)].level_dir;
     const std::string bytes = test::read_file_bytes(data / "LEVELS" / dir / (dir + ".COL"));
@@ -108,11 +118,11 @@ TEST(RaceLoading, EveryTrackLoadsInTurnAndTheMenusComeBackBetween) {
     std::string scenario = race_start_keys(5, 0, true);
     int tick = 200;
     for (int track = 1; track < kTrackCount; ++track) {
-        scenario += std::to_string(tick) + " press ESCAPE\n" + std::to_string(tick + 1) + " release ESCAPE\n";
+        scenario += leave_race(tick);
         scenario += race_start_keys(tick + 40, 1, false);
         tick += 140;
     }
-    scenario += std::to_string(tick) + " press ESCAPE\n" + std::to_string(tick + 1) + " release ESCAPE\n";
+    scenario += leave_race(tick);
     // Back in the menus: QUITTER, then OUI on its question.
     for (const char* key : {"UP", "RETURN", "UP", "RETURN"}) {
         tick += 40;
