@@ -6,10 +6,12 @@
 #include <cstdint>
 
 #include "race/car_setup.h"
+#include "race/driver_personality.h"
 #include "race/driver_record.h"
 #include "race/race_rules.h"
 #include "race/race_setup.h"
 #include "race/track_geometry.h"
+#include "race/wall_segments.h"
 
 namespace zv {
 
@@ -50,6 +52,8 @@ struct RaceWorld {
     TrackGeometry track;
     RaceCars cars;
     RaceValues race;
+    ComputerDrivers computer;
+    CollisionState collisions;
 };
 
 // Clears the clock and the flags.
