@@ -8,6 +8,7 @@
 
 #include "race/collisions.h"
 #include "race/race_world.h"
+#include "race/trigger_objects.h"
 #include "race/wall_segments.h"
 
 namespace zv {
@@ -131,6 +132,31 @@ TEST(Collisions, WallSegmentsAreTheEdgesNoTwoFacesShare) {
     }
     EXPECT_EQ(GatherWallSegments(list, {NearObject{2, 1000, 300, 2000, walled.data(), 0}}, 2, 1000, 0, 2000, false), 0)
         << "track 2 looks only 200 up and down";
+}
+
+TEST(Collisions, TriggerFacesHoldPointsOfTheirOutline) {
+    const std::vector<int32_t> shape = square_shape(5);
+    struct Case {
+        const char* what;
+        int32_t kind, oy;
+        double x, z;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"inside the first triangle", 301, 0, 1080, 2010, 301},
+        {"inside the third", 345, 0, 1230, 2200, 345},
+        {"outside every face", 301, 0, 1010, 2300, -1},
+        {"not a trigger kind", 299, 0, 1080, 2010, -1},
+        {"too far above", 301, 190, 1080, 2010, -1},
+    };
+    for (const Case& c : cases) {
+        const std::vector<NearObject> near = {{c.kind, 1000, c.oy, 2000, shape.data(), 7}};
+        const TriggerHit hit = trigger_in(near, c.x, 0, c.z, false);
+        EXPECT_EQ(hit.code, c.code) << c.what;
+        if (c.code >= 0) {
+            EXPECT_EQ(hit.section, 7) << c.what;
+        }
+    }
 }
 
 int32_t g_crushed = -1;
