@@ -2,10 +2,12 @@
 // landing on another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "race/car_crush.h"
 #include "race/collisions.h"
 #include "race/race_world.h"
 #include "race/trigger_objects.h"
@@ -157,6 +159,20 @@ TEST(Collisions, TriggerFacesHoldPointsOfTheirOutline) {
             EXPECT_EQ(hit.section, 7) << c.what;
         }
     }
+}
+
+TEST(Collisions, AFlattenedCarIsWideLongAndLowWithItsFaces) {
+    const std::vector<int32_t> shape = square_shape(5);
+    std::vector<int32_t> out(shape.size(), -1);
+    ASSERT_EQ(flatten_car_mesh(shape.data(), out.data(), out.size()), shape.size());
+    EXPECT_EQ(out[2 + 3 * 1 + 0], 120);  // vertex 1's x
+    EXPECT_EQ(out[2 + 3 * 4 + 2], 800);  // vertex 4's z
+    EXPECT_TRUE(std::equal(shape.begin() + 17, shape.end(), out.begin() + 17)) << "faces unchanged";
+    const std::vector<int32_t> tall = {1, 0, 10, -51, 7};
+    std::vector<int32_t> low(5);
+    flatten_car_mesh(tall.data(), low.data(), low.size());
+    EXPECT_EQ(low, (std::vector<int32_t>{1, 0, 12, -10, 11}));
+    EXPECT_EQ(flatten_car_mesh(shape.data(), out.data(), out.size() - 1), 0u) << "no room: nothing written";
 }
 
 int32_t g_crushed = -1;
