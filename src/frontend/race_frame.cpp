@@ -1,11 +1,18 @@
 #include "frontend/race_frame.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "loading/texture_animation.h"
 #include "platform/game_clock.h"
+#include "platform/harness.h"
 #include "platform/input.h"
+#include "race/computer_driver.h"
 #include "race/player_controls.h"
 #include "race/race_rules.h"
 #include "race/race_step.h"
+#include "race/race_world.h"
+#include "race/wall_segments.h"
 
 namespace zv {
 namespace {
@@ -21,6 +28,15 @@ void poll_joysticks(std::array<JoystickSlot, 2>& slots) {
     }
 }
 
+// Under the harness, ZV_HARNESS_AUTODRIVE=1 lets a computer driver drive car 0 for the player.
+bool autodrive_requested() {
+    if (!harness_active()) {
+        return false;
+    }
+    const char* value = std::getenv("ZV_HARNESS_AUTODRIVE");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
 }  // namespace
 
 void race_frame_start(RaceWorld& world, double lap_record, double track_record) {
@@ -28,6 +44,13 @@ void race_frame_start(RaceWorld& world, double lap_record, double track_record) 
     devices.key_down = key_down;
     devices.poll_joysticks = poll_joysticks;
     player_controls_set(devices, ControlCalls{});
+    RaceTickCalls calls = race_step_calls();
+    calls.contacts = race_contacts;
+    calls.think = driver_think;
+    calls.reapply_controls = driver_reapply;
+    race_step_set_calls(calls);
+    world.computer.autodrive = autodrive_requested() ? 1 : 0;
+    world.computer.autodrive_wait = 0;
     race_rules_reset(world, current_time(), lap_record, track_record);
 }
 
@@ -50,7 +73,9 @@ void race_frame_unit(RaceWorld& world) {
         const DriverRecord& d = world.drivers.records[static_cast<size_t>(car)];
         const bool local = d.driver_type == kDriverLocal && world.cars.state[static_cast<size_t>(car)].autopilot == 0;
         const bool own_network_player = car == 0 && d.driver_type == kDriverNetwork;
-        if (local || own_network_player) {
+        if (car == 0 && local && world.computer.autodrive != 0) {
+            autodrive_unit(world, car);  // not autopilot: the player's lap rules stay
+        } else if (local || own_network_player) {
             ReadPlayerControls(world, car);
         }
     }

@@ -54,6 +54,15 @@ struct CarState {
     int32_t boostButton = 0;  // 0 none, 1 pressed, 2 super boost
     int32_t prevBoostButton = 0;
     int32_t rearView = 0;     // 1 while the rear-view control is held
+    // Read by the computer drivers and the contacts (the physics keeps them).
+    double lookAhead = 1;  // scale of the enlarged collision box
+    double vy = 0;         // downward
+    int32_t airborne = 0, inWater = 0;
+    int32_t wallContact = 0;
+    int32_t crushed = 0, crushShown = 0;
+    // Loose objects: the car's motion per tick, its mass values and the last impulse.
+    double objVx = 0, objVz = 0;
+    float objMass = 0, objInertia = 0, objImpact = 0;
 };
 
 // Metres and seconds.
@@ -71,6 +80,10 @@ struct CarBody {
     double radius = 0;
     // Body corners in the car frame, in the wheel probes' order.
     std::array<double, 4> cornerX{}, cornerZ{};
+    // Their world positions, plain and enlarged by the car's lookAhead.
+    std::array<double, 4> worldCornerX{}, worldCornerZ{}, farCornerX{}, farCornerZ{};
+    double contactX = 0, contactZ = 0;  // the last contact point
+    double impact = 0;                  // normal speed of the last contact; the sounds clear it
 };
 
 }  // namespace zv

@@ -177,6 +177,8 @@ void device_step(RaceWorld& w, int32_t car) {
 
 }  // namespace
 
+const ControlCalls& player_control_calls() { return g_controls.calls; }
+
 void player_controls_set(const PlayerDevices& devices, const ControlCalls& calls) {
     g_controls.devices = devices;
     g_controls.calls = calls;

@@ -40,6 +40,8 @@ struct ControlCalls {
 };
 
 void player_controls_set(const PlayerDevices& devices, const ControlCalls& calls);
+// The calls in use: computer drivers hand their inputs to the same apply.
+const ControlCalls& player_control_calls();
 
 // Once per unit for a local player's car: the device step (controls above KEYBOARD), then the
 // keyboard step. Paused, the car gets all inputs 0 and nothing else happens.

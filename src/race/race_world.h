@@ -7,11 +7,13 @@
 
 #include "race/cameras.h"
 #include "race/car_setup.h"
+#include "race/driver_personality.h"
 #include "race/driver_record.h"
 #include "race/ghost_car.h"
 #include "race/race_rules.h"
 #include "race/race_setup.h"
 #include "race/track_geometry.h"
+#include "race/wall_segments.h"
 
 namespace zv {
 
@@ -54,6 +56,8 @@ struct RaceWorld {
     RaceValues race;
     RaceCameras cameras;
     GhostState ghost;
+    ComputerDrivers computer;
+    CollisionState collisions;
 };
 
 // Clears the clock and the flags.

@@ -8,6 +8,7 @@
 #include "engine/shapes.h"
 #include "platform/le_bytes.h"
 #include "platform/random.h"
+#include "race/driver_personality.h"
 #include "race/race_world.h"
 #include "race/track_file_layout.h"
 
@@ -55,7 +56,7 @@ std::array<double, 3> middle(const RouteGate& g) {
 
 }  // namespace
 
-void fill_computer_driver_personalities(RaceWorld&) {}
+void fill_computer_driver_personalities(RaceWorld& world) { fill_driver_minds(world); }
 
 bool LoadRouteGates(RaceWorld& world, const int32_t* placements, const int32_t* mesh, const uint8_t* tri,
                     size_t tri_size, std::string* problem) {

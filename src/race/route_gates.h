@@ -52,8 +52,7 @@ inline const RouteGate* gate_at(const RouteGates& gates, int32_t section, int32_
     return g < 0 ? nullptr : &gates.pool[static_cast<size_t>(g)];
 }
 
-// Fills the computer drivers' records from their personality table; the computer drivers fill it
-// in (it does nothing yet).
+// Fills the computer drivers' records from their personality table.
 void fill_computer_driver_personalities(RaceWorld& world);
 
 int32_t FreeRouteGates(RaceWorld& world);
