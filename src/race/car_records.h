@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "race/surface_grid.h"
+
 namespace zv {
 
 // Positions in world units (21.76 to a metre), y upward; angles in radians.
@@ -33,6 +35,44 @@ struct CarState {
     int32_t frontDist = 0, rearDist = 0;  // from the car position to its axles
     int32_t boxXMax = 0, boxXMin = 0, boxZMax = 0, boxZMin = 0;  // the body shape's extent
     int32_t autopilot = 0;
+
+    // Motion and the wheels, moved by the physics.
+    double dx = 0, vy = 0, dz = 0;  // vy: downward speed, y drops by it each tick
+    double prevDx = 0, prevVy = 0, prevDz = 0;
+    double rearDx = 0, rearDz = 0, frontDx = 0, frontDz = 0;
+    double rearTrack = 0, rearSlip = 0, frontTrack = 0, frontSlip = 0;
+    double steerWheel = 0;
+    double speedKmh = 0;
+    std::array<int32_t, 4> wheelCode{-1, -1, -1, -1}, prevWheelCode{-1, -1, -1, -1};
+    std::array<SurfaceHit, 4> wheelHit{};
+    int32_t airborne = 0, inWater = 0, landing = 0;
+    double rpm = 0;
+    int32_t skidding = 0, skid = 0;
+    int32_t steerInput = 0;
+    int32_t needsRestart = 0, destroyed = 0, sunk = 0, lost = 0;
+    int32_t laps = 0;
+    int32_t finalPosition = 0;
+    double raceTime = 0, lapTime = 0, lastLapTime = 0, lapStart = 0;
+    std::array<double, 3> lapTimes{};
+    int32_t stallPush = 0, stallTicks = 0;
+    int32_t finished = 0;
+    int32_t boostButton = 0, prevBoostButton = 0;
+    int32_t boostVoice = 0, boostDenyTicks = 0, boostTicks = 0, boostBurst = 0;
+    int32_t flipTicks = 0, crushTicks = 0, crushed = 0, crushShown = 0;
+    int32_t wallContact = 0;
+    double catchUpClock = 0;
+    int32_t rearView = 0;
+    int32_t throttleHigh = 0;
+    int32_t offTrackTicks = 0;
+    double lookAhead = 1;
+    int32_t halfProbe = 0, prevHalfProbe = 0;
+    int32_t ticksInSection = 0;
+    double blow = 0;
+    int32_t netEvent = 0, netHold = 0;
+    // Pitch and roll the ground asks for, each followed at most 0.1 a tick.
+    double targetPitch = 0, targetRoll = 0;
+    // The inputs of the last ApplyControls, applied again on a recall.
+    int32_t lastThrottle = 0, lastBrake = 0, lastSteer = 0, lastBoost = 0;
 };
 
 // Metres and seconds.
@@ -50,6 +90,10 @@ struct CarBody {
     double radius = 0;
     // Body corners in the car frame, in the wheel probes' order.
     std::array<double, 4> cornerX{}, cornerZ{};
+    double maxDrive = 0, maxSide = 0;
+    // The corners in the world, as they are and enlarged by the car's look-ahead.
+    std::array<double, 4> worldX{}, worldZ{}, wideX{}, wideZ{};
+    double impact = 0;  // size of the last contact's impulse
 };
 
 }  // namespace zv

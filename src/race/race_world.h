@@ -5,9 +5,11 @@
 // or opens a file, so the same inputs always give the same race.
 #include <cstdint>
 
+#include "race/car_events.h"
 #include "race/car_setup.h"
 #include "race/driver_record.h"
 #include "race/race_setup.h"
+#include "race/race_values.h"
 #include "race/track_geometry.h"
 
 namespace zv {
@@ -48,6 +50,8 @@ struct RaceWorld {
     RaceFlags flags;
     TrackGeometry track;
     RaceCars cars;
+    RaceValues values;
+    CarEventCalls events;
 };
 
 // Clears the clock and the flags.
