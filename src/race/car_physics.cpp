@@ -52,7 +52,10 @@ void CarTick(RaceWorld& world, int32_t car) {
     c.lookAhead = 1 + c.speedKmh / 220;
     const bool network = car_network_driven(world, car);
     if (network) {
-        CarStepNetwork(world, car, c.netEvent);
+        // The event the network delivered plays once.
+        const int32_t event = c.netEvent;
+        c.netEvent = 0;
+        CarStepNetwork(world, car, event);
     } else {
         CarStepLocal(world, car);
     }

@@ -254,5 +254,27 @@ TEST(CarPhysics, ABumpThrowsTheCarUpAndSoundsOnlyOncePerCooldown) {
     EXPECT_EQ(rec.count(CarSound::Bump), 1);
 }
 
+TEST(CarPhysics, ANetworkCarReplaysItsReceivedEventOnceAndIgnoresTriggers) {
+    PhysicsTrack t(5, 3, road);
+    RaceWorld& w = *t.world;
+    Recorder rec;
+    rec.attach(w);
+    t.add_car(0, 1500, 1200);
+    CarState& net = t.add_car(0, 1500, 1800, kDriverNetwork);
+    rec.trigger = kTriggerDestroy;
+    rec.trigger_ticks = 1;  // meant for car 0, which is local
+    net.netEvent = 3;       // crush
+    test::race_ticks(w, 1);
+    EXPECT_EQ(w.cars.state[0].destroyed, 1);
+    EXPECT_EQ(net.destroyed, 0);
+    // A network car's crush is not shown: with no car on top of it, it recovers in the same tick.
+    EXPECT_EQ(net.crushed, 0);
+    EXPECT_EQ(net.crushTicks, 0);
+    EXPECT_EQ(rec.count(CarSound::Restore), 1);
+    EXPECT_EQ(net.netEvent, 0);
+    test::race_ticks(w, 5);
+    EXPECT_EQ(rec.count(CarSound::Restore), 1);
+}
+
 }  // namespace
 }  // namespace zv
