@@ -29,8 +29,8 @@ struct PhysicsTrack {
     std::vector<std::vector<int32_t>> shapes;
     std::unique_ptr<RaceWorld> world = std::make_unique<RaceWorld>();
 
-    // `spec(column, row)` describes each tile; tile (c, r) covers x c*1000..(c+1)*1000, z likewise.
-    PhysicsTrack(int32_t cols, int32_t rws, const std::function<TileSpec(int32_t, int32_t)>& spec)
+    // `tile_of(column, row)` describes each tile; tile (c, r) covers x c*1000..(c+1)*1000, z likewise.
+    PhysicsTrack(int32_t cols, int32_t rws, const std::function<TileSpec(int32_t, int32_t)>& tile_of)
         : columns(cols), rows(rws) {
         SurfaceGrid& g = world->track.surface;
         g.cell_depth = g.cell_width = kTile;
@@ -39,7 +39,7 @@ struct PhysicsTrack {
         shapes.reserve(static_cast<size_t>(cols * rws));
         for (int32_t r = 0; r < rws; ++r) {
             for (int32_t c = 0; c < cols; ++c) {
-                const TileSpec t = spec(c, r);
+                const TileSpec t = tile_of(c, r);
                 const int32_t object = static_cast<int32_t>(g.objects.size());
                 SurfaceCell cell;
                 cell.first_start = static_cast<uint32_t>(g.first_refs.size());
