@@ -18,6 +18,7 @@
 #include "engine/placements.h"
 #include "engine/render.h"
 #include "engine/world.h"
+#include "frontend/race_car_sounds.h"
 #include "frontend/race_display.h"
 #include "frontend/race_frame.h"
 #include "frontend/race_keys.h"
@@ -548,6 +549,7 @@ void race_load_stage2(RaceWorld& world) {
     }
     race_sounds_load(g_load.track, std::span<const int32_t>(models.data(), static_cast<size_t>(world.setup.car_count)),
                      world.setup.sfx_volume, world.setup.ghost_used, &g_load.sounds);
+    race_car_sounds_install(world);
     loading_screen_progress(60);
     build_world(world);
     loading_screen_progress(70);

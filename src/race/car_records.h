@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "race/surface_grid.h"
+
 namespace zv {
 
 // Positions in world units (21.76 to a metre), y upward; angles in radians.
@@ -33,13 +35,34 @@ struct CarState {
     int32_t frontDist = 0, rearDist = 0;  // from the car position to its axles
     int32_t boxXMax = 0, boxXMin = 0, boxZMax = 0, boxZMin = 0;  // the body shape's extent
     int32_t autopilot = 0;
-    // Filled by the physics, the controls and the race rules; the cameras and the in-race display
-    // read them.
-    double speedKmh = 0;
+
+    // Motion and the wheels, moved by the physics.
+    double dx = 0, vy = 0, dz = 0;  // vy: downward speed, y drops by it each tick
+    double prevDx = 0, prevVy = 0, prevDz = 0;
+    double rearDx = 0, rearDz = 0, frontDx = 0, frontDz = 0;
+    double rearTrack = 0, rearSlip = 0, frontTrack = 0, frontSlip = 0;
     double steerWheel = 0;  // displayed steering angle, degrees
-    double rpm = 0;         // 0-100
-    int32_t flipTicks = 0, crushTicks = 0;
+    double speedKmh = 0;
+    std::array<int32_t, 4> wheelCode{-1, -1, -1, -1}, prevWheelCode{-1, -1, -1, -1};
+    std::array<SurfaceHit, 4> wheelHit{};
+    int32_t airborne = 0, inWater = 0, landing = 0;
+    double rpm = 0;  // 0-100
+    int32_t skidding = 0, skid = 0;
+    int32_t stallPush = 0, stallTicks = 0;
+    int32_t boostVoice = 0, boostDenyTicks = 0, boostTicks = 0, boostBurst = 0;
+    int32_t flipTicks = 0, crushTicks = 0, crushed = 0, crushShown = 0;
     int32_t destroyed = 0, sunk = 0, lost = 0;  // the three ways a car is lost
+    int32_t wallContact = 0;
+    double catchUpClock = 0;
+    int32_t throttleHigh = 0;
+    int32_t offTrackTicks = 0;
+    double lookAhead = 1;  // scale of the enlarged collision box
+    int32_t halfProbe = 0, prevHalfProbe = 0;
+    int32_t netEvent = 0, netHold = 0;
+    // Pitch and roll the ground asks for, each followed at most 0.1 a tick.
+    double targetPitch = 0, targetRoll = 0;
+    // The inputs of the last ApplyControls, applied again on a recall.
+    int32_t lastThrottle = 0, lastBrake = 0, lastSteer = 0, lastBoost = 0;
     // The race rules.
     int32_t finished = 0;
     int32_t laps = 0, finalPosition = 0;
@@ -48,18 +71,11 @@ struct CarState {
     std::array<double, 4> lapTimes{};  // by lap number 1-3; entry 0 unused
     int32_t needsRestart = 0;
     double blow = 0;
-    int32_t networkEvent = 0;
     // The player's controls.
     int32_t steerInput = 0;   // keyboard steering: -100, 0 or 100
     int32_t boostButton = 0;  // 0 none, 1 pressed, 2 super boost
     int32_t prevBoostButton = 0;
     int32_t rearView = 0;     // 1 while the rear-view control is held
-    // Read by the computer drivers and the contacts (the physics keeps them).
-    double lookAhead = 1;  // scale of the enlarged collision box
-    double vy = 0;         // downward
-    int32_t airborne = 0, inWater = 0;
-    int32_t wallContact = 0;
-    int32_t crushed = 0, crushShown = 0;
     // Loose objects: the car's motion per tick, its mass values and the last impulse.
     double objVx = 0, objVz = 0;
     float objMass = 0, objInertia = 0, objImpact = 0;
@@ -80,6 +96,7 @@ struct CarBody {
     double radius = 0;
     // Body corners in the car frame, in the wheel probes' order.
     std::array<double, 4> cornerX{}, cornerZ{};
+    double maxDrive = 0, maxSide = 0;
     // Their world positions, plain and enlarged by the car's lookAhead.
     std::array<double, 4> worldCornerX{}, worldCornerZ{}, farCornerX{}, farCornerZ{};
     double contactX = 0, contactZ = 0;  // the last contact point

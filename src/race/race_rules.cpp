@@ -76,10 +76,11 @@ void RaceClockTick(RaceWorld& world, int32_t now_ms) {
                 car.lapTimes = {};
             }
             v.startCountdown = -1.0;
-            world.cars.state[0].networkEvent = 10;
+            world.cars.state[0].netEvent = 10;
         }
     }
     const double race_clock = world.clock.race_seconds;
+    v.raceClock = race_clock;
     for (int32_t c = 0; c < world.cars.count; ++c) {
         CarState& car = world.cars.state[static_cast<size_t>(c)];
         if (car.finished == 0 && (elimination(world) || car.laps < kRaceLaps)) {

@@ -39,6 +39,8 @@ struct RaceValues {
     double startCountdown = 0.0;  // units since the countdown began; -1 once the race runs
     int32_t countdownStartMs = 0;
     double raceUnits = 0.0;
+    double raceClock = 0.0;  // seconds since the start
+    int32_t bumpCooldown = 0;  // ticks before a bump may sound again, shared by every car
     double tickAccum = 0.0;
     int32_t aiPhase = 0;
     int32_t thinkCar = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "race/cameras.h"
+#include "race/car_events.h"
 #include "race/car_setup.h"
 #include "race/driver_personality.h"
 #include "race/driver_record.h"
@@ -58,6 +59,7 @@ struct RaceWorld {
     GhostState ghost;
     ComputerDrivers computer;
     CollisionState collisions;
+    CarEventCalls events;
 };
 
 // Clears the clock and the flags.

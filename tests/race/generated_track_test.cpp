@@ -17,66 +17,19 @@
 #include "engine/placements.h"
 #include "game_facts.h"
 #include "platform/le_bytes.h"
+#include "race/loaded_track.h"
 #include "race/race_world.h"
 #include "support/scenario.h"
 
 namespace zv {
 namespace {
 
-std::vector<uint8_t> read_bytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << path;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<int32_t> read_words(const std::filesystem::path& path) {
-    const std::vector<uint8_t> b = read_bytes(path);
-    std::vector<int32_t> w(b.size() / 4);
-    for (size_t i = 0; i < w.size(); ++i) {
-        w[i] = static_cast<int32_t>(read_le32(b.data() + 4 * i));
-    }
-    return w;
-}
-
-// A race on one generated track, loaded the way the race loader does it.
-struct LoadedTrack {
-    std::vector<int32_t> plc, msh, car_plc, car_msh;
-    std::vector<uint8_t> tri, srf;
-    std::unique_ptr<RaceWorld> world = std::make_unique<RaceWorld>();
-
-    explicit LoadedTrack(int track) {
-        const std::filesystem::path data = test::generated_data_dir();
-        const std::string dir = kTrackTable[static_cast<size_t>(track)].level_dir;
-        const std::filesystem::path level = data / "LEVELS" / dir / dir;
-        plc = read_words(level.string() + ".PLC");
-        msh = read_words(level.string() + ".MSH");
-        tri = read_bytes(level.string() + ".TRI");
-        srf = read_bytes(level.string() + ".SRF");
-        car_plc = read_words(data / "CARS" / "CARS.PLC");
-        car_msh = read_words(data / "CARS" / "CARS.MSH");
-        world->setup.track = track;
-        world->setup.car_count = 8;
-        for (size_t c = 0; c < 8; ++c) {
-            world->drivers.records[c].driver_type = c == 0 ? kDriverLocal : kDriverComputer;
-            world->drivers.grid[c] = static_cast<int32_t>(7 - c);
-        }
-    }
-
+// A race on one generated track of the data set.
+struct LoadedTrack : test::LoadedTrack {
+    explicit LoadedTrack(int track) : test::LoadedTrack(test::generated_data_dir(), track) {}
     void load() {
         std::string problem;
-        ASSERT_TRUE(placements_check(plc.data(), plc.size(), msh.data(), msh.size(), -1, &problem)) << problem;
-        ASSERT_TRUE(placements_check(car_plc.data(), car_plc.size(), car_msh.data(), car_msh.size(), -1, &problem))
-            << problem;
-        TrackGeometry& t = world->track;
-        ASSERT_TRUE(split_kind_words(plc.data(), t, &problem)) << problem;
-        ASSERT_TRUE(recentre_road_pieces(plc.data(), msh.data(), &problem)) << problem;
-        ASSERT_TRUE(BuildSectionChain(t, plc.data(), &problem)) << problem;
-        const CarSetupResult cars = SetUpCars(*world, {car_plc.data(), car_msh.data(), car_msh.size()}, false, 1, 1);
-        ASSERT_TRUE(cars.ok()) << cars.text;
-        ASSERT_TRUE(LoadRouteGates(*world, plc.data(), msh.data(), tri.data(), tri.size(), &problem)) << problem;
-        std::vector<SurfaceObject> objects;
-        fill_surface_objects(t, plc.data(), msh.data(), objects);
-        ASSERT_TRUE(surface_grid_load(t.surface, srf.data(), srf.size(), objects, &problem)) << problem;
+        ASSERT_TRUE(test::LoadedTrack::load(&problem)) << problem;
     }
 };
 

@@ -169,7 +169,7 @@ TEST(RaceRules, TheCountdownStartsTheRaceAt200UnitsAndResetsTheClocks) {
     EXPECT_TRUE(race_running(w->race));
     EXPECT_EQ(w->clock.race_start, 1000 + 5556);
     EXPECT_EQ(w->cars.state[0].raceTime, 0.0);
-    EXPECT_EQ(w->cars.state[0].networkEvent, 10);
+    EXPECT_EQ(w->cars.state[0].netEvent, 10);
 }
 
 TEST(RaceStep, FramesBecomeHalfUnitTicksWithTheRemainderCarried) {

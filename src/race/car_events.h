@@ -1,0 +1,88 @@
+#pragma once
+
+// What a moving car starts outside its own records: sounds, effect objects, its body mesh, the
+// trigger objects it meets, its voices and the messages of its laps. The race calls these through
+// one table that the program fills in when a race loads (the audio, effects and display live
+// above the race); an empty slot does nothing, so tests and the headless race run without them.
+#include <array>
+#include <cstdint>
+
+namespace zv {
+
+struct RaceWorld;
+
+enum class CarSound : int32_t {
+    Landing,       // the landing thump
+    Crash,         // every touchdown
+    Bump,
+    Restore,       // the car gets its normal mesh back after a crush
+    Boost,
+    SuperBoost,
+    BoostBurst,
+    BoostReady,
+    BoostRefused,
+    GearChange,
+};
+
+struct CarSoundRequest {
+    CarSound sound = CarSound::Crash;
+    int32_t car = 0;
+    int32_t volume = 0;  // 65536 = full
+    double x = 0, z = 0;  // where it sounds, world units
+};
+
+// Effect kinds: 1 a particle (flames, smoke, lights), 3 explosion, 5 flip sparks, 7 sinking,
+// 10 a lost car.
+enum CarEffectKind : int32_t {
+    kEffectParticle = 1,
+    kEffectExplosion = 3,
+    kEffectFlip = 5,
+    kEffectSink = 7,
+    kEffectLost = 10,
+};
+
+// The picture tables particles are drawn from.
+enum class EffectPictures : int32_t { None, Flame, SuperFlame, LightLeft, LightRight, Smoke };
+
+// One effect object. Positions and speeds are world units (the effect records keep them x 1024);
+// `offset` places a particle in the car's frame.
+struct CarEffectRequest {
+    int32_t kind = 0;
+    int32_t car = 0;
+    int32_t shape = 0;
+    int32_t life = 0;
+    double size = 0, growth = 0;
+    double drag = 0, gravity = 0;
+    std::array<double, 3> position{}, speed{}, offset{};
+    double roll = 0, heading = 0, pitch = 0;
+    EffectPictures pictures = EffectPictures::None;
+    int32_t picture = 0;
+    double spread = 0;  // random spread of a flip's sparks, 0..1
+};
+
+// Trigger actions a car meets at its first wheel.
+enum TriggerAction : int32_t {
+    kTriggerNone = 0,
+    kTriggerDestroy = 300,
+    kTriggerFlip = 301,
+    kTriggerBump = 302,
+    kTriggerCrush = 303,
+    kTriggerLost = 304,
+};
+
+struct CarEventCalls {
+    void* context = nullptr;
+    // A one-shot sound; its voice handle, 0 when none plays.
+    int32_t (*play_sound)(void* context, const CarSoundRequest& request) = nullptr;
+    void (*stop_sound)(void* context, int32_t handle) = nullptr;
+    void (*emit_effect)(void* context, const CarEffectRequest& request) = nullptr;
+    // The trigger action for a car at its position this tick (lightning, trigger objects and the
+    // moving objects that flip a car): kTriggerNone or a TriggerAction.
+    int32_t (*trigger_action)(void* context, RaceWorld& world, int32_t car) = nullptr;
+    // Swaps a car's body to its flattened or normal mesh; false when the swap failed.
+    bool (*set_car_mesh)(void* context, int32_t car, bool flattened) = nullptr;
+    // The engine and rolling voices, after the car's controls were applied.
+    void (*update_voices)(void* context, RaceWorld& world, int32_t car) = nullptr;
+};
+
+}  // namespace zv
