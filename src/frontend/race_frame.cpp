@@ -7,6 +7,9 @@
 #include "platform/game_clock.h"
 #include "platform/harness.h"
 #include "platform/input.h"
+#include "race/car_controls.h"
+#include "race/car_physics.h"
+#include "race/car_restart.h"
 #include "race/computer_driver.h"
 #include "race/player_controls.h"
 #include "race/race_rules.h"
@@ -28,6 +31,23 @@ void poll_joysticks(std::array<JoystickSlot, 2>& slots) {
     }
 }
 
+constexpr double kRestartHeight = 1800.0;
+
+// The gear change of a PEDALS player's buttons sounds as the automatic gearbox's does.
+void gear_change_sound(RaceWorld& world, int32_t car) {
+    if (world.events.play_sound == nullptr) {
+        return;
+    }
+    const CarState& c = world.cars.state[static_cast<size_t>(car)];
+    CarSoundRequest request;
+    request.sound = CarSound::GearChange;
+    request.car = car;
+    request.volume = 53248;
+    request.x = c.x;
+    request.z = c.z;
+    world.events.play_sound(world.events.context, request);
+}
+
 // Under the harness, ZV_HARNESS_AUTODRIVE=1 lets a computer driver drive car 0 for the player.
 bool autodrive_requested() {
     if (!harness_active()) {
@@ -43,8 +63,17 @@ void race_frame_start(RaceWorld& world, double lap_record, double track_record) 
     PlayerDevices devices;
     devices.key_down = key_down;
     devices.poll_joysticks = poll_joysticks;
-    player_controls_set(devices, ControlCalls{});
+    ControlCalls controls;
+    controls.apply = [](RaceWorld& w, int32_t car, const ControlInputs& in) {
+        ApplyControls(w, car, in.throttle, in.brake, in.steering, in.boost);
+    };
+    controls.auto_gearbox = AutoGearbox;
+    controls.gear_change_sound = gear_change_sound;
+    player_controls_set(devices, controls);
     RaceTickCalls calls = race_step_calls();
+    calls.car_motion = CarTick;
+    calls.sync_car_from_body = SyncCarFromBody;
+    calls.auto_gearbox = AutoGearbox;
     calls.contacts = race_contacts;
     calls.think = driver_think;
     calls.reapply_controls = driver_reapply;
@@ -63,11 +92,21 @@ void race_frame_clock(RaceWorld& world, double frame_units) {
     RaceClockTick(world, current_time());
 }
 
-void race_frame_step(RaceWorld& world, double frame_units) { RaceStep(world, frame_units); }
+void race_frame_step(RaceWorld& world, double frame_units) {
+    RaceStep(world, frame_units);
+    for (int32_t car = 0; car < world.cars.count; ++car) {
+        if (world.cars.state[static_cast<size_t>(car)].y > kRestartHeight) {
+            RestartCar(world, car);
+        }
+    }
+}
 
 void race_frame_ghost(RaceWorld& world) { ReplayGhostFrame(world); }
 
 void race_frame_unit(RaceWorld& world) {
+    for (int32_t car = 0; car < world.cars.count; ++car) {
+        DisplaySmoothing(world, car);
+    }
     texture_animation_tick(world.setup.track);
     for (int32_t car = 0; car < world.cars.count; ++car) {
         const DriverRecord& d = world.drivers.records[static_cast<size_t>(car)];
@@ -77,6 +116,11 @@ void race_frame_unit(RaceWorld& world) {
             autodrive_unit(world, car);  // not autopilot: the player's lap rules stay
         } else if (local || own_network_player) {
             ReadPlayerControls(world, car);
+        }
+    }
+    for (int32_t car = 0; car < world.cars.count; ++car) {
+        if (world.cars.state[static_cast<size_t>(car)].needsRestart != 0) {
+            RestartCar(world, car);
         }
     }
 }

@@ -245,6 +245,8 @@ void build_track(RaceWorld& world) {
         !BuildSectionChain(world.track, g_load.placements.words, &problem)) {
         race_file_rejected(plc.c_str(), problem);
     }
+    world.track.placements = g_load.placements.words;
+    world.track.mesh = g_load.mesh.words;
 }
 
 void place_handle(ObjectHandle& h, const CarState& car) {

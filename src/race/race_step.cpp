@@ -1,5 +1,6 @@
 #include "race/race_step.h"
 
+#include "race/car_physics.h"
 #include "race/race_world.h"
 
 namespace zv {
@@ -20,10 +21,7 @@ bool computer_or_autopilot(const RaceWorld& w, int32_t car) {
 void race_step_set_calls(const RaceTickCalls& calls) { g_calls = calls; }
 const RaceTickCalls& race_step_calls() { return g_calls; }
 
-bool car_active(const RaceWorld& world, int32_t car) {
-    const CarState& s = world.cars.state[static_cast<size_t>(car)];
-    return s.destroyed == 0 && s.sunk == 0 && s.lost == 0 && world.cars.state[static_cast<size_t>(car)].needsRestart == 0;
-}
+bool car_active(const RaceWorld& world, int32_t car) { return car_active(world.cars.state[static_cast<size_t>(car)]); }
 
 void race_tick(RaceWorld& world) {
     RaceValues& v = world.race;

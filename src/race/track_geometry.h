@@ -34,6 +34,10 @@ struct TrackGeometry {
     double start_heading = 0.0;
     RouteGates gates;
     SurfaceGrid surface;
+    // The level's placement and mesh word arrays the track was built from (the loader's; they
+    // live as long as the race).
+    const int32_t* placements = nullptr;
+    const int32_t* mesh = nullptr;
 };
 
 // Moves bits 12-31 of every placement's kind word into `track.piece_values`; the kind word keeps
