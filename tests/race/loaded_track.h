@@ -65,6 +65,8 @@ struct LoadedTrack {
             !BuildSectionChain(t, plc.data(), problem)) {
             return false;
         }
+        t.placements = plc.data();
+        t.mesh = msh.data();
         const CarSetupResult cars = SetUpCars(*world, {car_plc.data(), car_msh.data(), car_msh.size()}, false, 1, 1);
         if (!cars.ok()) {
             *problem = cars.text;
