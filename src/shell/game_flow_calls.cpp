@@ -6,6 +6,7 @@
 #include "frontend/race_keys.h"
 #include "frontend/race_loading.h"
 #include "frontend/race_pause.h"
+#include "frontend/race_pause_joystick.h"
 #include "frontend/race_view.h"
 #include "platform/input.h"
 #include "race/race_instance.h"
@@ -16,7 +17,6 @@ namespace {
 
 void nothing() {}
 void nothing_dt(double) {}
-bool never() { return false; }
 
 // The frame time of the frame being run, for the calls that take none.
 double g_frame_dt = 0;
@@ -38,6 +38,8 @@ void race_start_countdown(double dt) {
 }
 void race_step(double dt) { race_frame_step(race_world(), dt); }
 void ghost_update() { race_frame_ghost(race_world()); }
+bool player1_device() { return player1_uses_device(race_world()); }
+void paused_device() { paused_device_step(race_world()); }
 void per_car_work() { race_view_per_car(race_world(), g_frame_dt); }
 void present() { race_view_present(); }
 // Once per unit: the in-race keys, then the players' controls.
@@ -82,8 +84,8 @@ const GameFlowCalls& game_flow_calls() {
         .update_input = input_update,
         .end_countdown_running = end_countdown_running,
         .in_race_keys = in_race_keys,
-        .player1_uses_device = never,
-        .paused_device_step = nothing,
+        .player1_uses_device = player1_device,
+        .paused_device_step = paused_device,
         .race_start_countdown = race_start_countdown,
         .network_frame = nothing_dt,
         .collision_speeds = nothing,
