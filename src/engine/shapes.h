@@ -33,6 +33,24 @@ bool face_is_textured(int32_t code);
 // Word of the texture offset in a textured face record.
 int32_t face_texture_word(int32_t code);
 
+// Calls visit(face record) for every triangle of the shape, walking the faces as the renderer
+// does: up to the face count or the first end code. A visit answering true ends the walk.
+template <typename Visit>
+void for_each_triangle(const int32_t* shape, Visit visit) {
+    const int32_t* face = shape_faces(shape);
+    for (int32_t f = 0; f < shape_face_count(shape); ++f) {
+        const int32_t code = face_code(face[0]);
+        const int32_t length = face_length(code);
+        if (length == 0) {
+            return;
+        }
+        if (face_vertex_count(code) == 3 && visit(face)) {
+            return;
+        }
+        face += length;
+    }
+}
+
 // Checks the shape starting at word `offset` of a word array of `word_count` words: counts not
 // negative, vertices and every face record inside the array, known face codes, vertex numbers
 // below the vertex count and, when texture_bytes is not negative, each textured face's page

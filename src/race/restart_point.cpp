@@ -61,15 +61,8 @@ RestartPlace restart_place(const SectionChain& chain, const int32_t* placements,
     const int32_t* v = shape_vertices(shape);
     for (const bool road_only : {true, false}) {
         int64_t sx = 0, sy = 0, sz = 0, count = 0;
-        const int32_t* face = shape_faces(shape);
-        for (int32_t f = 0; f < shape_face_count(shape); ++f) {
-            const int32_t code = face_code(face[0]);
-            const int32_t length = face_length(code);
-            if (length == 0) {
-                break;
-            }
-            const int32_t corners = face_vertex_count(code);
-            if (corners == 3 && (!road_only || face_material(face[0]) < kRoadMaterials)) {
+        for_each_triangle(shape, [&](const int32_t* face) {
+            if (!road_only || face_material(face[0]) < kRoadMaterials) {
                 for (int32_t k = 1; k <= 3; ++k) {
                     const int32_t* vertex = v + 3 * face[k];
                     sx += vertex[0];
@@ -78,8 +71,8 @@ RestartPlace restart_place(const SectionChain& chain, const int32_t* placements,
                 }
                 count += 3;
             }
-            face += length;
-        }
+            return false;
+        });
         if (count > 0) {
             place.x = static_cast<int32_t>(sx / count) + p.x + kLevelOrigin;
             place.y = p.y - static_cast<int32_t>(sy / count);

@@ -41,27 +41,24 @@ TriggerHit trigger_in(const std::vector<NearObject>& near, double x, double y, d
             continue;
         }
         const int32_t* vertices = shape_vertices(o.shape);
-        const int32_t* face = shape_faces(o.shape);
-        for (int32_t f = 0; f < shape_face_count(o.shape); ++f) {
-            const int32_t code = face_code(face[0]);
-            const int32_t length = face_length(code);
-            if (length == 0) {
-                break;
+        TriggerHit found;
+        for_each_triangle(o.shape, [&](const int32_t* face) {
+            TriggerHit hit;
+            for (size_t k = 0; k < 3; ++k) {
+                const int32_t* v = vertices + 3 * face[1 + k];
+                hit.vertex[k] = {v[0] + o.x, v[1] - o.y, v[2] + o.z};
             }
-            if (face_vertex_count(code) == 3) {
-                TriggerHit hit;
-                for (size_t k = 0; k < 3; ++k) {
-                    const int32_t* v = vertices + 3 * face[1 + k];
-                    hit.vertex[k] = {v[0] + o.x, v[1] - o.y, v[2] + o.z};
-                }
-                if (holds(hit.vertex, px, pz)) {
-                    hit.code = o.kind;
-                    hit.object = &o;
-                    hit.section = o.section;
-                    return hit;
-                }
+            if (!holds(hit.vertex, px, pz)) {
+                return false;
             }
-            face += length;
+            hit.code = o.kind;
+            hit.object = &o;
+            hit.section = o.section;
+            found = hit;
+            return true;
+        });
+        if (found.object != nullptr) {
+            return found;
         }
     }
     return {};

@@ -61,22 +61,16 @@ int32_t GatherWallSegments(WallList& list, const std::vector<NearObject>& near, 
             continue;
         }
         const int32_t* vertices = shape_vertices(o.shape);
-        const int32_t* face = shape_faces(o.shape);
-        for (int32_t f = 0; f < shape_face_count(o.shape); ++f) {
-            const int32_t code = face_code(face[0]);
-            const int32_t length = face_length(code);
-            if (length == 0) {
-                break;
-            }
-            if (face_vertex_count(code) == 3 && wall_material(face_material(face[0]), in_water)) {
+        for_each_triangle(o.shape, [&](const int32_t* face) {
+            if (wall_material(face_material(face[0]), in_water)) {
                 for (int32_t k = 0; k < 3; ++k) {
                     const int32_t* p = vertices + 3 * face[1 + k];
                     const int32_t* q = vertices + 3 * face[1 + (k + 1) % 3];
                     edges.push_back({1.0 * p[0] + o.x, 1.0 * p[2] + o.z, 1.0 * q[0] + o.x, 1.0 * q[2] + o.z});
                 }
             }
-            face += length;
-        }
+            return false;
+        });
     }
     std::vector<bool> shared(edges.size(), false);
     for (size_t i = 0; i < edges.size(); ++i) {
