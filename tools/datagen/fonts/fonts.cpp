@@ -2,6 +2,7 @@
 #include <stdexcept>
 #include <filesystem>
 #include <set>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,14 @@ std::string menu_text_codes() {
     return s;
 }
 
+// The menu and message fonts hold glyphs for the printable ASCII codes (lower-case letters fall
+// back to capitals) and the Windows-1252 letters the texts use, no more: the game keeps every glyph
+// of every loaded font as a sprite, and a race needs its own fonts' glyphs beside them.
+bool menu_code(int code) {
+    static constexpr std::array<int, 11> kLetters = {0xA1, 0xB4, 0xBF, 0xC4, 0xC5, 0xC8, 0xC9, 0xD1, 0xD3, 0xD6, 0xDC};
+    return (code > 32 && code < 127) || std::find(kLetters.begin(), kLetters.end(), code) != kLetters.end();
+}
+
 const std::vector<FontFile>& font_files() {
     using pal::kFontBlue;
     using pal::kFontGold;
@@ -60,6 +69,7 @@ const std::vector<FontFile>& font_files() {
         d.top_core = top;
         d.edge = edge;
         d.box_codes = kMenuBoxCodes;
+        d.has_code = menu_code;
         return d;
     };
     auto menu_font = [&](pal::Ramp ramp, int core, int top) {
