@@ -23,6 +23,7 @@
 #include "frontend/race_frame.h"
 #include "frontend/race_keys.h"
 #include "frontend/race_loading_screen.h"
+#include "frontend/race_results.h"
 #include "frontend/race_view.h"
 #include "frontend/settings.h"
 #include "frontend/texts.h"
@@ -581,6 +582,7 @@ void race_load_stage3(RaceWorld& world) {
     race_frame_start(world, records[kBestLap].times[0], records[kBestTotal].times[0]);
     world.race.views = g_load.views;
     race_keys_reset();
+    race_results_race_setup(world, g_load.settings.track);
     world.flags.paused = 0;  // a race left from the pause menu starts the next one running
     RaceDisplayInputs display;
     for (size_t i = 0; i < display.panel_pictures.size(); ++i) {
@@ -616,6 +618,7 @@ void race_release(RaceWorld& world) {
     }
     save_ghost(world);
     world.ghost = GhostState{};
+    race_results_settle(world, g_load.settings);
     FreeRouteGates(world);
     track_geometry_release(world.track);
     world.cars = RaceCars{};

@@ -19,6 +19,8 @@
 #include "frontend/race_display.h"
 #include "frontend/race_keys.h"
 #include "frontend/race_pause.h"
+#include "frontend/race_results.h"
+#include "frontend/race_results_pages.h"
 #include "platform/hidden_features.h"
 #include "race/cameras.h"
 
@@ -184,7 +186,10 @@ void draw_views(RaceWorld& world, double dt) {
     if (t >= 0 && t < 100) {
         draw_iris(game_frame(), W, W, H, t, shade_table());
     }
-    // The results pages take over here once the players have finished (not built yet).
+    if (race_results_due(world, keys)) {
+        race_results_frame(world, keys, dt);
+        race_results_draw(world, keys);
+    }
     if (race_display_view_shrink() == 0 && !split) {
         draw_corners(W, H);
     }
@@ -288,7 +293,7 @@ void race_view_present() {
 
 bool race_view_leaving() {
     const RaceKeysState& keys = race_keys_state();
-    return keys.leave_running || keys.restart_countdown >= 0;
+    return keys.leave_running || keys.restart_countdown >= 0 || race_results_state().retry_timer >= 0;
 }
 
 }  // namespace zv
