@@ -19,6 +19,7 @@
 #include "engine/render.h"
 #include "engine/world.h"
 #include "frontend/race_car_sounds.h"
+#include "frontend/race_car_voices.h"
 #include "frontend/race_display.h"
 #include "frontend/race_frame.h"
 #include "frontend/race_keys.h"
@@ -553,6 +554,7 @@ void race_load_stage2(RaceWorld& world) {
     race_sounds_load(g_load.track, std::span<const int32_t>(models.data(), static_cast<size_t>(world.setup.car_count)),
                      world.setup.sfx_volume, world.setup.ghost_used, &g_load.sounds);
     race_car_sounds_install(world);
+    race_car_voices_install(world, &g_load.sounds);
     loading_screen_progress(60);
     build_world(world);
     loading_screen_progress(70);
@@ -622,6 +624,7 @@ void race_release(RaceWorld& world) {
     FreeRouteGates(world);
     track_geometry_release(world.track);
     world.cars = RaceCars{};
+    race_car_voices_install(world, nullptr);
     race_sounds_release();
     write_settings(world);
     race_display_stop();
