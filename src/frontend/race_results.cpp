@@ -128,10 +128,11 @@ void race_results_frame(RaceWorld& world, RaceKeysState& keys, double dt) {
     if (keys.results_stage % 2 == 0 && keys.results_stage < kSplitFinal) {
         keys.results_stage += 1;
     }
-    if (g_results.retry_timer >= 0) {
-        g_results.retry_timer += dt;
-        if (g_results.retry_timer > kRetryUnits) {
-            g_results.retry_timer = -1;
+    // RETRY's timer is the restart countdown the pause menu's restart runs too.
+    if (keys.restart_countdown >= 0 && keys.results_stage == kEndShown) {
+        keys.restart_countdown += dt;
+        if (keys.restart_countdown > kRetryUnits) {
+            keys.restart_countdown = -1;
             leave(world, keys, 1);
         }
     }
@@ -162,7 +163,7 @@ void race_results_enter(RaceWorld& world, RaceKeysState& keys) {
             }
             return;
         case kEndShown:
-            if (g_results.retry_timer >= 0) {
+            if (keys.restart_countdown >= 0) {
                 return;
             }
             if (!g_results.qualified && keys.failure_choice == 0 && world.flags.restarts_left > 0 &&
@@ -170,7 +171,7 @@ void race_results_enter(RaceWorld& world, RaceKeysState& keys) {
                 world.flags.restarts_left -= 1;
                 world.flags.restart_requested = 1;
                 keys.restart_used = true;
-                g_results.retry_timer = 0;
+                keys.restart_countdown = 0;
                 return;
             }
             leave(world, keys, 0);

@@ -32,7 +32,6 @@ struct RaceResultsState {
     bool advance = false;  // qualified with tracks still to race
     bool unlocked = false;
     int32_t player_place = 0;  // player 1's place in the championship standings
-    double retry_timer = -1;   // running once RETRY was chosen
     std::array<int32_t, kResultCars> places{};  // finishing place per slot, as the pages show it
 };
 
@@ -45,7 +44,7 @@ void championship_totals_clear();
 // True once the pages take over the screen: the players have finished and the finish has been
 // shown for 120 units, with no leave countdown running.
 bool race_results_due(const RaceWorld& world, const RaceKeysState& keys);
-// Per drawn frame while due: a page's first draw moves its stage on; the retry timer runs.
+// Per drawn frame while due: a page's first draw moves its stage on; RETRY's countdown runs.
 void race_results_frame(RaceWorld& world, RaceKeysState& keys, double dt);
 // Enter (or player 1's first button on the failure page).
 void race_results_enter(RaceWorld& world, RaceKeysState& keys);

@@ -293,7 +293,7 @@ void race_view_present() {
 
 bool race_view_leaving() {
     const RaceKeysState& keys = race_keys_state();
-    return keys.leave_running || keys.restart_countdown >= 0 || race_results_state().retry_timer >= 0;
+    return keys.leave_running || keys.restart_countdown >= 0;
 }
 
 }  // namespace zv
