@@ -208,7 +208,8 @@ void draw_views(RaceWorld& world, double dt) {
         }
     }
     double& timer = world.cameras.postFinishTimer;
-    if (timer >= 0 && timer < kPostFinishUnits) {
+    // The end page's podium drive keeps the post-finish cameras moving.
+    if ((timer >= 0 && timer < kPostFinishUnits) || keys.results_stage == kEndShown) {
         timer += dt;
     }
     race_display_advance_finish(world, dt);
