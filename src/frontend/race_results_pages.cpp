@@ -20,6 +20,7 @@ namespace {
 constexpr int32_t kPageWidth = 320;
 constexpr int32_t kNormalFont = 0;
 constexpr int32_t kHighlightFont = 1;
+constexpr int32_t kMiniFont = 6;
 constexpr int32_t kTitleY = 13;
 constexpr int32_t kFirstRowY = 52;
 constexpr int32_t kRowStep = 60;
@@ -64,7 +65,9 @@ int32_t row_y(const Page& page, int32_t row) {
 
 void title_and_prompt(const Page& page, TextBlock title, const char* prompt) {
     text(page, block_text(title, page.language, 0), kHighlightFont, kPageWidth / 2, kTitleY, true);
-    text(page, prompt, kHighlightFont, kPageWidth / 2, page.height - 20, true);
+    // Long prompts of some languages only fit the page in the small font.
+    const bool fits = prompt == nullptr || text_measure(prompt, menu_font(kHighlightFont)) <= kPageWidth;
+    text(page, prompt, fits ? kHighlightFont : kMiniFont, kPageWidth / 2, page.height - 20, true);
 }
 
 const char* name_of(const RaceWorld& world, int32_t car) {
