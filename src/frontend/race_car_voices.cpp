@@ -36,6 +36,15 @@ void update_voices(void*, RaceWorld& world, int32_t car) {
 
 }  // namespace
 
+void race_ghost_voice_update(const RaceWorld& world) {
+    if (g_sounds == nullptr) {
+        return;
+    }
+    if (Voice* v = voice_of(g_sounds->ghost_voice)) {
+        v->volume = ghost_voice_volume(world);
+    }
+}
+
 void race_car_voices_install(RaceWorld& world, const RaceSounds* sounds) {
     g_sounds = sounds;
     world.events.update_voices = sounds != nullptr ? update_voices : nullptr;

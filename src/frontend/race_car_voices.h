@@ -8,5 +8,7 @@ struct RaceSounds;
 
 // `sounds` (the loaded race's voices and engine tables) must outlive the race.
 void race_car_voices_install(RaceWorld& world, const RaceSounds* sounds);
+// Per frame after the ghost moved: its engine's loudness.
+void race_ghost_voice_update(const RaceWorld& world);
 
 }  // namespace zv

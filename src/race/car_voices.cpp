@@ -14,6 +14,7 @@ constexpr std::array<int32_t, 9> kRollingBase = {16384, 24576, 0, 24576, 0, 0, 0
 constexpr std::array<int32_t, 9> kSkidRate = {10000, 12000, 0, 0, 12000, 0, 0, 10000, 0};
 constexpr std::array<int32_t, 9> kSkidVolume = {65536, 32768, 0, 0, 32768, 0, 0, 65536, 0};
 constexpr int32_t kFullVolume = 65536;
+constexpr double kGhostVolume = 35000;
 
 int32_t table_at(const std::array<int32_t, 9>& table, int32_t c) {
     return c >= 0 && c < 9 ? table[static_cast<size_t>(c)] : 0;
@@ -118,6 +119,23 @@ std::array<VoiceLevel, 2> car_rolling_levels(const RaceWorld& world, int32_t car
         k = std::max(k, ax == 0 ? 1 : static_cast<int32_t>(fade(2 * ax * ax)));
     }
     return rolling_voice_levels(c.wheelCode[2], c.speedKmh, k);
+}
+
+int32_t ghost_voice_volume(const RaceWorld& world) {
+    const GhostState& g = world.ghost;
+    if (!g.shown || g.ghostFull != 0 || world.cars.count < 1) {
+        return 0;
+    }
+    auto from = [&](int32_t car) {
+        const CarState& c = world.cars.state[static_cast<size_t>(car)];
+        const double dx = g.body.x - c.x, dz = g.body.z - c.z;
+        return std::max(0.0, (kHearingRange - std::sqrt(dx * dx + dz * dz)) / kHearingRange);
+    };
+    double f = from(std::clamp(world.cameras.viewCar, 0, world.cars.count - 1));
+    if (two_views(world)) {
+        f = std::max(f, from(1));
+    }
+    return static_cast<int32_t>(std::trunc(f * kGhostVolume));
 }
 
 }  // namespace zv

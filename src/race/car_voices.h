@@ -46,5 +46,8 @@ std::array<double, 2> sound_listener(const RaceWorld& world);
 // player's share of the screen; a lost car's engine is silent.
 std::array<VoiceLevel, 2> car_engine_levels(const RaceWorld& world, const EngineVoiceTables& tables, int32_t car);
 std::array<VoiceLevel, 2> car_rolling_levels(const RaceWorld& world, int32_t car);
+// The ghost's engine volume: 35000 at the watched car (or, in split screen, the nearer player),
+// fading to 0 at 1500 units; 0 while no ghost drives.
+int32_t ghost_voice_volume(const RaceWorld& world);
 
 }  // namespace zv

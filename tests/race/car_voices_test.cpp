@@ -143,5 +143,19 @@ TEST_F(VoiceWorld, AfterTheFinishTheFixedCameraListens) {
     EXPECT_EQ(listener, *fixed);
 }
 
+TEST_F(VoiceWorld, GhostEngineFadesWithItsDistanceToTheWatchedCar) {
+    EXPECT_EQ(ghost_voice_volume(world), 0);  // no ghost
+    world.ghost.shown = true;
+    world.ghost.body.x = 100 + 750;
+    world.ghost.body.z = 0;
+    EXPECT_EQ(ghost_voice_volume(world), 17500);
+    world.ghost.body.x = 100 + 1500;
+    EXPECT_EQ(ghost_voice_volume(world), 0);
+    world.ghost.body.x = 100;
+    EXPECT_EQ(ghost_voice_volume(world), 35000);
+    world.ghost.ghostFull = 1;  // the run outlasted the buffer: the ghost has stopped
+    EXPECT_EQ(ghost_voice_volume(world), 0);
+}
+
 }  // namespace
 }  // namespace zv
