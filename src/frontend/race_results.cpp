@@ -127,6 +127,9 @@ void race_results_frame(RaceWorld& world, RaceKeysState& keys, double dt) {
     }
     if (keys.results_stage % 2 == 0 && keys.results_stage < kSplitFinal) {
         keys.results_stage += 1;
+        g_results.page_clock = 0;
+    } else {
+        g_results.page_clock += dt;
     }
     // RETRY's timer is the restart countdown the pause menu's restart runs too.
     if (keys.restart_countdown >= 0 && keys.results_stage == kEndShown) {

@@ -31,7 +31,8 @@ struct RaceResultsState {
     bool complete = false;
     bool advance = false;  // qualified with tracks still to race
     bool unlocked = false;
-    int32_t player_place = 0;  // player 1's place in the championship standings
+    int32_t player_place = 0;
+    double page_clock = 0;     // units since the page on screen was first drawn  // player 1's place in the championship standings
     std::array<int32_t, kResultCars> places{};  // finishing place per slot, as the pages show it
 };
 

@@ -32,7 +32,12 @@ constexpr int32_t kChoiceX = 64, kRetryY = 92, kQuitY = 111;
 struct Page {
     int32_t left = 0, width = 0, height = 0;
     int32_t language = 0;
+    bool animate = false;
+    double clock = 0;  // units since the page was first drawn
 };
+
+constexpr double kRowDelay = 4;   // units between the rows' starts
+constexpr double kRowSlide = 8;   // units a row takes to slide in
 
 void darken(const Page& page) {
     const uint8_t* shade = shade_table();
@@ -63,6 +68,21 @@ int32_t row_y(const Page& page, int32_t row) {
     return kFirstRowY + row * step;
 }
 
+// Rows slide in one after another, odd rows (the first, third...) from the right, even rows from
+// the left.
+int32_t row_slide(const Page& page, int32_t row) {
+    if (!page.animate) {
+        return 0;
+    }
+    const double p = std::clamp((page.clock - kRowDelay * row) / kRowSlide, 0.0, 1.0);
+    const auto distance = static_cast<int32_t>((1.0 - p) * kPageWidth);
+    return row % 2 == 0 ? distance : -distance;
+}
+
+void row_text(const Page& page, const char* s, int32_t x, int32_t row) {
+    text(page, s, kNormalFont, x + row_slide(page, row), row_y(page, row), false);
+}
+
 void title_and_prompt(const Page& page, TextBlock title, const char* prompt) {
     text(page, block_text(title, page.language, 0), kHighlightFont, kPageWidth / 2, kTitleY, true);
     // Long prompts of some languages only fit the page in the small font.
@@ -85,9 +105,9 @@ void race_results_page(const RaceWorld& world, const Page& page) {
         const double player = world.cars.state[0].raceTime;
         const double ghost = world.ghost.time / 100.0;
         const bool player_first = player <= ghost;
-        text(page, name_of(world, 0), kNormalFont, kResultsNameX, row_y(page, player_first ? 0 : 1), false);
-        text(page, format_race_time(player).c_str(), kNormalFont, kResultsTimeX, row_y(page, player_first ? 0 : 1), false);
-        text(page, format_race_time(ghost).c_str(), kNormalFont, kResultsTimeX, row_y(page, player_first ? 1 : 0), false);
+        row_text(page, name_of(world, 0), kResultsNameX, player_first ? 0 : 1);
+        row_text(page, format_race_time(player).c_str(), kResultsTimeX, player_first ? 0 : 1);
+        row_text(page, format_race_time(ghost).c_str(), kResultsTimeX, player_first ? 1 : 0);
         return;
     }
     const auto order = order_by_place(r.places, world.cars.count);
@@ -95,8 +115,8 @@ void race_results_page(const RaceWorld& world, const Page& page) {
         const int32_t car = order[static_cast<size_t>(row)];
         const CarState& c = world.cars.state[static_cast<size_t>(car)];
         const std::string time = c.finished != 0 ? format_race_time(c.raceTime) : "--:--:--";
-        text(page, name_of(world, car), kNormalFont, kResultsNameX, row_y(page, row), false);
-        text(page, time.c_str(), kNormalFont, kResultsTimeX, row_y(page, row), false);
+        row_text(page, name_of(world, car), kResultsNameX, row);
+        row_text(page, time.c_str(), kResultsTimeX, row);
     }
 }
 
@@ -116,8 +136,8 @@ void score_page(const RaceWorld& world, const Page& page, bool totals) {
                                      : place_points(r.places[static_cast<size_t>(car)]);
         char number[16];
         std::snprintf(number, sizeof number, "%d", value);
-        text(page, name_of(world, car), kNormalFont, kScoreNameX, row_y(page, row), false);
-        text(page, number, kNormalFont, kScorePointsX, row_y(page, row), false);
+        row_text(page, name_of(world, car), kScoreNameX, row);
+        row_text(page, number, kScorePointsX, row);
     }
 }
 
@@ -173,9 +193,12 @@ void race_results_draw(const RaceWorld& world, const RaceKeysState& keys) {
     }
     page.left = (page.width - kPageWidth) / 2;
     page.language = world.setup.language;
+    page.animate = keys.results_animation != 0;
+    page.clock = race_results_state().page_clock;
     const uint8_t* saved = blend_table();
     darken(page);
     draw_set_destination(game_frame(), page.width, page.width, page.height, 8);
+    draw_set_clip(std::max(0, page.left), 0, std::min(page.width, page.left + kPageWidth), page.height);
     if (transparent_table() != nullptr) {
         set_blend_table(transparent_table());
     }
@@ -193,6 +216,7 @@ void race_results_draw(const RaceWorld& world, const RaceKeysState& keys) {
         case kSplitFinal: score_page(world, page, true); break;
         default: break;
     }
+    draw_set_clip(0, 0, page.width, page.height);
     set_blend_table(saved);
 }
 
