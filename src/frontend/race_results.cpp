@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/music.h"
+#include "frontend/race_display.h"
 #include "race/cameras.h"
 
 namespace zv {
@@ -70,6 +71,9 @@ void first_end_draw(RaceWorld& world, RaceKeysState& keys) {
             world.cars.state[static_cast<size_t>(p)].autopilot = 1;
         }
         world.cameras.viewCar = 0;
+        for (int32_t p = 0; p < players; ++p) {
+            race_display_restart_finish(p);
+        }
     }
     if (!g_results.qualified) {
         keys.failure_page = true;

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "display/display.h"
+#include "engine/data_layout.h"
 #include "engine/draw2d.h"
 #include "engine/font.h"
 #include "engine/frame_buffer.h"
 #include "engine/render.h"
 #include "frontend/menu_fonts.h"
+#include "frontend/race_display.h"
 #include "frontend/race_display_layout.h"
 #include "frontend/race_results.h"
 #include "frontend/texts.h"
@@ -165,6 +167,12 @@ void won_page(const RaceWorld& world, const Page& page) {
     std::snprintf(line, sizeof line, block_text(TextBlock::ChampionshipWon, page.language, kWonChampionship), level_name);
     centred(line, -5);
     const int32_t place = std::clamp(r.player_place, 1, 3);
+    // The statue stands above the lines where the screen leaves room for it.
+    const double finish = race_display_finish_timer(0);
+    const double scale = finish <= 24 ? 0.04 * std::max(0.0, finish) : 1.0;
+    if (base - 45 - 24 - kTrophyHeight >= kTitleY + 20 && scale > 0) {
+        race_display_draw_statue(r.player_place, page.left + kPageWidth / 2, base - 45 - 16, scale);
+    }
     centred(block_text(TextBlock::ChampionshipWon, page.language, kWonFirstPlace + place - 1), 15);
     std::snprintf(line, sizeof line, block_text(TextBlock::ChampionshipWon, page.language, kWonScore),
                   championship_totals()[0]);
