@@ -476,6 +476,18 @@ void race_display_advance_finish(const RaceWorld& world, double dt) {
     }
 }
 
+void race_display_draw_statue(int32_t place, int32_t centre_x, int32_t bottom, double scale) {
+    if (!g_display.ready || place < 1 || place > 3) {
+        return;
+    }
+    g_display.clip = {0, 0, g_display.width, g_display.height};
+    const int32_t w = static_cast<int32_t>(kTrophyWidth * scale), h = static_cast<int32_t>(kTrophyHeight * scale);
+    blit(g_display.sheet[static_cast<size_t>(kTrophyGold + place - 1)], centre_x - w / 2, bottom - h, scale);
+}
+
+double race_display_finish_timer(int32_t player) { return g_display.cars[player == 0 ? 0 : 1].finish_timer; }
+void race_display_restart_finish(int32_t player) { g_display.cars[player == 0 ? 0 : 1].finish_timer = 0; }
+
 void race_display_draw_overlay(const RaceWorld& world, int32_t player, int32_t car_index, double dt, bool paused) {
     if (!g_display.ready) {
         return;

@@ -44,6 +44,12 @@ const ViewRect& race_view_rect(int32_t player);
 void race_display_prepare(const RaceWorld& world, int32_t player, double dt);
 // The per-player timers of the finish: trophy timer and the car's finish timer.
 void race_display_advance_finish(const RaceWorld& world, double dt);
+// The end page's statue of a championship place (1-3), its foot centred at (centre_x, bottom).
+void race_display_draw_statue(int32_t place, int32_t centre_x, int32_t bottom, double scale);
+// A player's car finish timer (counted up to 25 after its finish); restarting it grows the
+// statue again.
+double race_display_finish_timer(int32_t player);
+void race_display_restart_finish(int32_t player);
 void race_display_draw_overlay(const RaceWorld& world, int32_t player, int32_t car, double dt, bool paused);
 void race_display_draw_messages();
 // Once per object-animation unit.

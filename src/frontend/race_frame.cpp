@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frontend/race_car_voices.h"
 #include "frontend/race_display.h"
 #include "frontend/texts.h"
 #include "loading/texture_animation.h"
@@ -131,7 +132,10 @@ void race_frame_step(RaceWorld& world, double frame_units) {
     }
 }
 
-void race_frame_ghost(RaceWorld& world) { ReplayGhostFrame(world); }
+void race_frame_ghost(RaceWorld& world) {
+    ReplayGhostFrame(world);
+    race_ghost_voice_update(world);
+}
 
 void race_frame_unit(RaceWorld& world) {
     for (int32_t car = 0; car < world.cars.count; ++car) {

@@ -8,6 +8,7 @@
 #include "display/display.h"
 #include "engine/frame_buffer.h"
 #include "frontend/race_display.h"
+#include "frontend/race_results.h"
 #include "frontend/texts.h"
 #include "loading/screenshot.h"
 #include "platform/input.h"
@@ -159,7 +160,7 @@ void act(int32_t key, RaceWorld& world, RaceKeysState& keys, const RaceKeyAction
                     keys.pause_question = kQuitQuestionOpen;
                 }
             } else if (!paused && keys.results_stage > 0) {
-                keys.results_stage += 1;  // the results pages turn their page
+                race_results_enter(world, keys);
             }
             return;
         case kKeyTab:

@@ -19,10 +19,12 @@
 #include "engine/render.h"
 #include "engine/world.h"
 #include "frontend/race_car_sounds.h"
+#include "frontend/race_car_voices.h"
 #include "frontend/race_display.h"
 #include "frontend/race_frame.h"
 #include "frontend/race_keys.h"
 #include "frontend/race_loading_screen.h"
+#include "frontend/race_results.h"
 #include "frontend/race_view.h"
 #include "frontend/settings.h"
 #include "frontend/texts.h"
@@ -552,6 +554,7 @@ void race_load_stage2(RaceWorld& world) {
     race_sounds_load(g_load.track, std::span<const int32_t>(models.data(), static_cast<size_t>(world.setup.car_count)),
                      world.setup.sfx_volume, world.setup.ghost_used, &g_load.sounds);
     race_car_sounds_install(world);
+    race_car_voices_install(world, &g_load.sounds);
     loading_screen_progress(60);
     build_world(world);
     loading_screen_progress(70);
@@ -581,6 +584,7 @@ void race_load_stage3(RaceWorld& world) {
     race_frame_start(world, records[kBestLap].times[0], records[kBestTotal].times[0]);
     world.race.views = g_load.views;
     race_keys_reset();
+    race_results_race_setup(world, g_load.settings.track);
     world.flags.paused = 0;  // a race left from the pause menu starts the next one running
     RaceDisplayInputs display;
     for (size_t i = 0; i < display.panel_pictures.size(); ++i) {
@@ -616,9 +620,11 @@ void race_release(RaceWorld& world) {
     }
     save_ghost(world);
     world.ghost = GhostState{};
+    race_results_settle(world, g_load.settings);
     FreeRouteGates(world);
     track_geometry_release(world.track);
     world.cars = RaceCars{};
+    race_car_voices_install(world, nullptr);
     race_sounds_release();
     write_settings(world);
     race_display_stop();

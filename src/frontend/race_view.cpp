@@ -19,6 +19,8 @@
 #include "frontend/race_display.h"
 #include "frontend/race_keys.h"
 #include "frontend/race_pause.h"
+#include "frontend/race_results.h"
+#include "frontend/race_results_pages.h"
 #include "platform/hidden_features.h"
 #include "race/cameras.h"
 
@@ -184,7 +186,10 @@ void draw_views(RaceWorld& world, double dt) {
     if (t >= 0 && t < 100) {
         draw_iris(game_frame(), W, W, H, t, shade_table());
     }
-    // The results pages take over here once the players have finished (not built yet).
+    if (race_results_due(world, keys)) {
+        race_results_frame(world, keys, dt);
+        race_results_draw(world, keys);
+    }
     if (race_display_view_shrink() == 0 && !split) {
         draw_corners(W, H);
     }
@@ -203,7 +208,8 @@ void draw_views(RaceWorld& world, double dt) {
         }
     }
     double& timer = world.cameras.postFinishTimer;
-    if (timer >= 0 && timer < kPostFinishUnits) {
+    // The end page's podium drive keeps the post-finish cameras moving.
+    if ((timer >= 0 && timer < kPostFinishUnits) || keys.results_stage == kEndShown) {
         timer += dt;
     }
     race_display_advance_finish(world, dt);

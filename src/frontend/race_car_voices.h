@@ -1,0 +1,14 @@
+#pragma once
+
+// The cars' looping engine and rolling voices, set each time a car's controls are applied.
+namespace zv {
+
+struct RaceWorld;
+struct RaceSounds;
+
+// `sounds` (the loaded race's voices and engine tables) must outlive the race.
+void race_car_voices_install(RaceWorld& world, const RaceSounds* sounds);
+// Per frame after the ghost moved: its engine's loudness.
+void race_ghost_voice_update(const RaceWorld& world);
+
+}  // namespace zv
