@@ -580,7 +580,7 @@ void race_load_stage3(RaceWorld& world) {
     const int32_t sky = g_load.loading_picture[kPictureHeaderSize + kSkySample.y * kLoadingPictureWidth + kSkySample.x];
     const auto& records = g_load.settings.best_times[static_cast<size_t>(g_load.track)];
     race_frame_start(world, records[kBestLap].times[0], records[kBestTotal].times[0]);
-    race_effects_start(world, g_load.settings.skid_marks != 0, g_load.settings.smoke != 0);
+    race_effects_start(world, g_load.settings.skid_marks != 0, g_load.settings.smoke != 0, g_load.settings.resolution);
     world.race.views = g_load.views;
     race_keys_reset();
     world.flags.paused = 0;  // a race left from the pause menu starts the next one running

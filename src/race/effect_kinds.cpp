@@ -13,7 +13,7 @@ namespace zv {
 namespace {
 
 constexpr double kTenthsPerRadian = 1800.0 / 3.14159265358979323846;
-constexpr int32_t kSpriteWidthUnit = 4;  // sprite size units per face width unit at scale 1
+constexpr int32_t kMaxSpriteSize = 10000;  // keeps size x scale inside int32
 
 int32_t fixed(double v) { return static_cast<int32_t>(std::lround(v * kFixedOne)); }
 double r() { return zv_rand_fraction(); }
@@ -56,6 +56,15 @@ EffectSprite sprite_of(EffectPictures p) {
     }
 }
 
+// A point in the car body's mesh frame (as the engine turns the body: its front towards -x) in
+// the world.
+void mesh_point(const CarState& c, double ox, double oy, double oz, double& x, double& y, double& z) {
+    const double ch = std::cos(c.heading), sh = std::sin(c.heading);
+    x = c.x + ox * ch + oz * sh;
+    z = c.z - ox * sh + oz * ch;
+    y = c.y - oy;
+}
+
 // A point in the car's frame (x along the heading, z to the side, y down) in the world.
 void car_point(const CarState& c, double ox, double oy, double oz, double& x, double& y, double& z) {
     const double ch = std::cos(c.heading), sh = std::sin(c.heading);
@@ -72,7 +81,7 @@ void particle(RaceWorld& world, const CarEffectRequest& q) {
     EffectObject e = at(kEffectSprite, q.position[0], q.position[1], q.position[2]);
     if (q.car >= 0 && q.car < world.cars.count) {
         double x = 0, y = 0, z = 0;
-        car_point(world.cars.state[static_cast<size_t>(q.car)], q.offset[0], q.offset[1], q.offset[2], x, y, z);
+        mesh_point(world.cars.state[static_cast<size_t>(q.car)], q.offset[0], q.offset[1], q.offset[2], x, y, z);
         e.x = fixed(x), e.y = fixed(y), e.z = fixed(z);
     }
     if (q.life > 0) {
@@ -136,15 +145,17 @@ void sprite_tick(int32_t slot, EffectObject& e, const char* label) {
                              static_cast<int16_t>(e.create[1]), 0, static_cast<int16_t>(e.create[2]));
         }
         const TexRect t = sprite_frame(s, std::clamp(e.frame / kFixedOne, 0, s.count - 1));
-        const int32_t scale = effect_options().sprite_scale;
-        const int32_t width = std::max(e.size, 0) * scale / kSpriteWidthUnit;
+        const EffectOptions& o = effect_options();
+        const int64_t size = std::clamp(e.size, 0, kMaxSpriteSize);
         int32_t* w = shape + 2;
         *w++ = 0, *w++ = 0, *w++ = 0;  // the vertex
         *w++ = s.ink == SpriteInk::Shade ? 7 : 8;
         *w++ = 0;
         *w++ = t.left * 256, *w++ = t.top * 256, *w++ = t.right * 256, *w++ = t.bottom * 256;
         *w++ = 0;  // one page per effect set
-        *w++ = width, *w++ = width * (t.bottom - t.top) / std::max(t.right - t.left, 1);
+        // Shade sprites scale with their distance; colour sprites keep a screen size.
+        const int64_t per = s.ink == SpriteInk::Shade ? 1 : 1024;
+        *w++ = static_cast<int32_t>(size * o.scale_x / per), *w++ = static_cast<int32_t>(size * o.scale_y / per);
         *w = 0;
         h->object->radius = static_cast<int16_t>(std::clamp(e.size, 1, 30000));
         h->x = e.x / kFixedOne, h->y = e.y / kFixedOne, h->z = e.z / kFixedOne;

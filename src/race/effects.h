@@ -52,7 +52,8 @@ constexpr std::array<int32_t, kEffectKinds> kEffectPriority = {5, 2, 90, 20, 10,
 struct EffectOptions {
     bool skid_marks = true;
     bool smoke = true;
-    int32_t sprite_scale = 32;  // the screen scale of sprites at the 320 x 200 view
+    // The view's resolution scale values that size sprites (65535 each at 320 x 200).
+    int32_t scale_x = 65535, scale_y = 65535;
     int32_t views = 1;
     // Blends the palette towards a colour (0 = none, 1 = full); null does nothing.
     void (*blend_palette)(int32_t r, int32_t g, int32_t b, double strength) = nullptr;

@@ -60,7 +60,7 @@ void build_shape(ViewWeather& v, int32_t kind) {
             *w++ = d.x, *w++ = d.y - 800, *w++ = d.z;
         }
     }
-    const int32_t scale = effect_options().sprite_scale;
+    const EffectOptions& o = effect_options();
     for (int32_t i = 0; i < v.count; ++i) {
         for (int32_t k = 0; k < 2; ++k) {
             if (rain) {
@@ -70,7 +70,7 @@ void build_shape(ViewWeather& v, int32_t kind) {
                 *w++ = 7, *w++ = 2 * i + k;
                 *w++ = kSnowflake.left * 256, *w++ = kSnowflake.top * 256;
                 *w++ = kSnowflake.right * 256, *w++ = kSnowflake.bottom * 256;
-                *w++ = 0, *w++ = 100 * scale / 4, *w++ = 100 * scale / 4;
+                *w++ = 0, *w++ = 100 * o.scale_x, *w++ = 100 * o.scale_y;
             }
         }
     }
