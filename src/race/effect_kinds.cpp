@@ -56,15 +56,6 @@ EffectSprite sprite_of(EffectPictures p) {
     }
 }
 
-// A point in the car body's mesh frame (as the engine turns the body: its front towards -x) in
-// the world.
-void mesh_point(const CarState& c, double ox, double oy, double oz, double& x, double& y, double& z) {
-    const double ch = std::cos(c.heading), sh = std::sin(c.heading);
-    x = c.x + ox * ch + oz * sh;
-    z = c.z - ox * sh + oz * ch;
-    y = c.y - oy;
-}
-
 // A point in the car's frame (x along the heading, z to the side, y down) in the world.
 void car_point(const CarState& c, double ox, double oy, double oz, double& x, double& y, double& z) {
     const double ch = std::cos(c.heading), sh = std::sin(c.heading);
@@ -81,7 +72,7 @@ void particle(RaceWorld& world, const CarEffectRequest& q) {
     EffectObject e = at(kEffectSprite, q.position[0], q.position[1], q.position[2]);
     if (q.car >= 0 && q.car < world.cars.count) {
         double x = 0, y = 0, z = 0;
-        mesh_point(world.cars.state[static_cast<size_t>(q.car)], q.offset[0], q.offset[1], q.offset[2], x, y, z);
+        car_point(world.cars.state[static_cast<size_t>(q.car)], q.offset[0], q.offset[1], q.offset[2], x, y, z);
         e.x = fixed(x), e.y = fixed(y), e.z = fixed(z);
     }
     if (q.life > 0) {
