@@ -211,13 +211,13 @@ void spawn_car_effect(RaceWorld& world, const CarEffectRequest& q) {
 
 void spawn_hit_debris(RaceWorld& world, double x, double y, double z) { debris_burst(world, x, y, z, 0.5, 8); }
 
-void spawn_loose_particle(RaceWorld& world, double x, double y, double z, int32_t picture) {
+void spawn_loose_particle(RaceWorld& world, double x, double y, double z, int32_t picture, int32_t size) {
     if (picture < 2 && !effect_options().smoke) {
         return;
     }
     static constexpr EffectSprite kPuff[] = {kSpriteSmoke, kSpriteDarkSmoke, kSpriteExplosion};
     EffectObject e = at(kEffectSprite, x, y, z);
-    strip(e, kPuff[std::clamp(picture, 0, 2)], 30, 100, 3);
+    strip(e, kPuff[std::clamp(picture, 0, 2)], 30, size, size / 30);
     e.vx = fixed(r() - 0.5), e.vy = fixed(1.5), e.vz = fixed(r() - 0.5);
     SpawnEffect(world, e);
 }

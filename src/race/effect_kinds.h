@@ -24,7 +24,7 @@ void spawn_car_effect(RaceWorld& world, const CarEffectRequest& request);
 // Debris and sparks where two cars hit hard.
 void spawn_hit_debris(RaceWorld& world, double x, double y, double z);
 // A puff of a smoking loose object (picture 0 light smoke, 1 dark smoke, 2 fire).
-void spawn_loose_particle(RaceWorld& world, double x, double y, double z, int32_t picture);
+void spawn_loose_particle(RaceWorld& world, double x, double y, double z, int32_t picture, int32_t size = 100);
 // A splash where a car touches water.
 void spawn_splash(RaceWorld& world, double x, double y, double z);
 

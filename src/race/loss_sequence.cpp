@@ -56,7 +56,8 @@ void play(RaceWorld& world, const EffectObject& e) {
     }
     if (e.age % 2 == 0) {
         spawn_loose_particle(world, x + 30 * zv_rand_fraction() - 15, y + 10, z + 30 * zv_rand_fraction() - 15,
-                             e.kind == kEffectCarExplosion ? (e.age < 30 ? 2 : 1) : 0);
+                             e.kind == kEffectCarExplosion ? (e.age < 30 ? 2 : 1) : 0,
+                             e.kind == kEffectCarExplosion ? 300 : 150);
     }
     if (e.kind == kEffectCarExplosion && e.age == 0) {
         spawn_hit_debris(world, x, y, z);
