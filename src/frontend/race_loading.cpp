@@ -29,6 +29,7 @@
 #include "frontend/texts.h"
 #include "game_facts.h"
 #include "loading/animation_positions.h"
+#include "race/world_animation.h"
 #include "loading/ghost_file.h"
 #include "loading/level_files.h"
 #include "loading/level_objects.h"
@@ -646,5 +647,11 @@ void race_release(RaceWorld& world) {
 bool race_loaded() { return g_load.loaded; }
 int32_t race_pool() { return g_load.loaded ? g_load.pool : -1; }
 int32_t race_view_count() { return g_load.views; }
+
+void race_animate_objects() {
+    if (g_load.loaded) {
+        AnimTick(g_load.positions.words, g_load.positions.count, g_load.level_objects.handles);
+    }
+}
 
 }  // namespace zv
