@@ -23,6 +23,9 @@ constexpr int32_t kShapeWords = 2 + 3 * kVerticesMax + 9 * kWeatherFaces + 1;
 constexpr int32_t kRainColour = 0xC8;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kFinishedTimer = 120;
+constexpr int32_t kLevelOrigin = 25600;
+constexpr int32_t kBoltHalfHeight = 300;
+constexpr int32_t kStrikeOdds = 200;  // one tick in this many
 
 struct Drop {
     int32_t x = 0, y = 0, z = 0;
@@ -107,6 +110,33 @@ void place_objects(ViewWeather& v, const CarState& car) {
     }
 }
 
+// A bolt on the road a few sections ahead of the car, at a random spot of its route-0 piece.
+void lightning_strike(RaceWorld& world, const CarState& car) {
+    const SectionChain& chain = world.track.chain;
+    if (world.track.placements == nullptr || chain.count <= 0) {
+        return;
+    }
+    int32_t t = std::abs(car.section) + static_cast<int32_t>(4 * zv_rand_fraction());
+    if (t >= chain.count) {
+        t = static_cast<int32_t>(4 * zv_rand_fraction()) % chain.count;
+    }
+    const int32_t piece = chain.sections[static_cast<size_t>(t)].piece[0];
+    if (piece < 0 || piece >= world.track.placements[0]) {
+        return;
+    }
+    const int32_t* w = world.track.placements + 1 + 5 * piece;
+    EffectObject e;
+    e.kind = kEffectLightning;
+    e.x = static_cast<int32_t>((w[2] + kLevelOrigin + 200 * zv_rand_fraction() - 100) * kFixedOne);
+    e.y = static_cast<int32_t>((w[3] + kBoltHalfHeight) * kFixedOne);
+    e.z = static_cast<int32_t>((w[4] + kLevelOrigin + 200 * zv_rand_fraction() - 100) * kFixedOne);
+    e.pictures = kSpriteLightning;
+    e.frame = static_cast<int32_t>(4 * zv_rand_fraction()) * kFixedOne;
+    e.size = kBoltHalfHeight / 2;
+    e.life = 8;
+    SpawnEffect(world, e);
+}
+
 }  // namespace
 
 bool weather_on(int32_t kind, int32_t section) {
@@ -165,6 +195,10 @@ void weather_tick(RaceWorld& world) {
             v.drift = 0;
         }
         place_objects(v, c);
+        if (kind == kWeatherRain && world.setup.obstacles && v.count > 0 && weather_on(kind, c.section) &&
+            world.cameras.postFinishTimer < 0 && zv_rand() % kStrikeOdds == 0) {
+            lightning_strike(world, c);
+        }
     }
 }
 
