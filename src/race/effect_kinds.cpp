@@ -246,8 +246,33 @@ void wheel_emitters_tick(RaceWorld& world) {
             e.vy = fixed(0.3);
             SpawnEffect(world, e);
         }
+        if (c.landing == 1 && (code == 1 || code == 3 || code == 4 || code == 11 || code == 13 || code == 14 ||
+                               code == 21 || code == 23 || code == 24)) {
+            for (const double side : {-1.0, 1.0}) {
+                double x = 0, y = 0, z = 0;
+                car_point(c, c.frontDist, 0, side * std::fabs(c.wheelOffsetZ[0]), x, y, z);
+                EffectObject e = at(kEffectSprite, x, c.ground + 5, z);
+                strip(e, kSpriteDust, 40, 50 + static_cast<int32_t>(50 * r()), 2 + static_cast<int32_t>(2 * r()));
+                e.shape = 4;
+                e.vx = fixed(2 * r() - 1), e.vy = fixed(-1), e.vz = fixed(2 * r() - 1);
+                SpawnEffect(world, e);
+            }
+        }
+        if (c.inWater != 0 && c.speedKmh > 5 && zv_rand() % 4 == 0) {
+            spawn_splash(world, c.x, c.ground, c.z);
+        }
         for (int32_t w = 0; w < 4; ++w) {
             const int32_t wc = c.wheelCode[static_cast<size_t>(w)];
+            if (wc == 90 && c.speedKmh > 100) {
+                double x = 0, y = 0, z = 0;
+                car_point(c, c.wheelOffsetX[static_cast<size_t>(w)] * (1 - 0.2 * r()), 0,
+                          c.wheelOffsetZ[static_cast<size_t>(w)], x, y, z);
+                EffectObject e = at(kEffectPoint, x, c.ground + 2, z);
+                strip(e, kSpriteSpark, 12, 20, 0);
+                e.vx = fixed(0.1 * c.dx + 2 * r() - 1), e.vy = fixed(1.2), e.vz = fixed(0.1 * c.dz + 2 * r() - 1);
+                e.drag = 993, e.gravity = -153;
+                SpawnEffect(world, e);
+            }
             if ((wc == 6 || wc == 16 || wc == 26) && c.speedKmh > 5) {
                 double x = 0, y = 0, z = 0;
                 car_point(c, c.wheelOffsetX[static_cast<size_t>(w)], 0, c.wheelOffsetZ[static_cast<size_t>(w)], x, y, z);

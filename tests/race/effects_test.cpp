@@ -189,6 +189,37 @@ TEST(Effects, TheSmokeOptionDropsSmokeButNotFlames) {
     }
 }
 
+TEST(Effects, WheelsThrowSparksDustAndSplashesOnTheirSurfaces) {
+    struct Case {
+        int32_t code;
+        double speed;
+        int32_t landing, in_water;
+        int32_t kind;  // the kind expected, 0 none
+    };
+    const Case cases[] = {
+        {90, 120, 0, 0, kEffectPoint},
+        {90, 90, 0, 0, 0},
+        {6, 20, 0, 0, kEffectGrowingPoint},
+        {6, 3, 0, 0, 0},
+        {3, 10, 1, 0, kEffectSprite},  // landing on dust
+        {2, 10, 1, 0, 0},
+        {12, 30, 0, 1, kEffectSplash},
+    };
+    for (const Case& c : cases) {
+        auto w = small_world();
+        CarState& car = w->cars.state[0];
+        car.wheelCode = {c.code, c.code, c.code, c.code};
+        car.speedKmh = c.speed;
+        car.landing = c.landing;
+        car.inWater = c.in_water;
+        for (int32_t tick = 0; tick < 20 && effects_live_count() == 0; ++tick) {
+            wheel_emitters_tick(*w);
+        }
+        const int32_t kind = effects_live_count() > 0 ? effect_slot(0).kind : 0;
+        EXPECT_EQ(kind, c.kind) << "code " << c.code << " at " << c.speed;
+    }
+}
+
 TEST(SkidMarks, ASlidingCarMarksSurfacesWithAColourWhenTheOptionIsOn) {
     struct Case {
         double slip, speed;
