@@ -10,6 +10,7 @@
 #include "engine/render_draw.h"
 #include "engine/render_faces.h"
 #include "engine/render_fill_flat.h"
+#include "engine/render_line.h"
 #include "engine/render_fill_textured.h"
 #include "engine/render_transform.h"
 #include "engine/textures.h"
@@ -147,6 +148,12 @@ void draw_view(const ViewRecord* view, bool skip3d) {
             break;
         case 7:
             draw_billboard(s, *reinterpret_cast<const CmdBillboard*>(cmd));
+            break;
+        case 13:
+            if (colours != nullptr) {
+                const auto& l = *reinterpret_cast<const CmdPair*>(cmd);
+                draw_pair_line(s, l, colours[(l.values[2] & 255) * 256 + ((l.values[0] >> 8) & 255)]);
+            }
             break;
         case 15:
             if (colours != nullptr) {

@@ -15,6 +15,7 @@
 #include "race/car_physics.h"
 #include "race/car_restart.h"
 #include "race/computer_driver.h"
+#include "race/effects.h"
 #include "race/player_controls.h"
 #include "race/race_rules.h"
 #include "race/race_step.h"
@@ -157,6 +158,7 @@ void race_frame_unit(RaceWorld& world) {
             RestartCar(world, car);
         }
     }
+    ObjectTick(world);
 }
 
 }  // namespace zv

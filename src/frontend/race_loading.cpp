@@ -26,10 +26,12 @@
 #include "frontend/race_loading_screen.h"
 #include "frontend/race_results.h"
 #include "frontend/race_view.h"
+#include "frontend/race_effects.h"
 #include "frontend/settings.h"
 #include "frontend/texts.h"
 #include "game_facts.h"
 #include "loading/animation_positions.h"
+#include "race/world_animation.h"
 #include "loading/ghost_file.h"
 #include "loading/level_files.h"
 #include "loading/level_objects.h"
@@ -582,6 +584,7 @@ void race_load_stage3(RaceWorld& world) {
     const int32_t sky = g_load.loading_picture[kPictureHeaderSize + kSkySample.y * kLoadingPictureWidth + kSkySample.x];
     const auto& records = g_load.settings.best_times[static_cast<size_t>(g_load.track)];
     race_frame_start(world, records[kBestLap].times[0], records[kBestTotal].times[0]);
+    race_effects_start(world, g_load.settings.skid_marks != 0, g_load.settings.smoke != 0, g_load.settings.resolution);
     world.race.views = g_load.views;
     race_keys_reset();
     race_results_race_setup(world, g_load.settings.track);
@@ -650,5 +653,11 @@ void race_release(RaceWorld& world) {
 bool race_loaded() { return g_load.loaded; }
 int32_t race_pool() { return g_load.loaded ? g_load.pool : -1; }
 int32_t race_view_count() { return g_load.views; }
+
+void race_animate_objects() {
+    if (g_load.loaded) {
+        AnimTick(g_load.positions.words, g_load.positions.count, g_load.level_objects.handles);
+    }
+}
 
 }  // namespace zv

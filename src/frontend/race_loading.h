@@ -23,5 +23,7 @@ bool race_loaded();
 int32_t race_pool();
 // Views on the screen: 2 when two players share it.
 int32_t race_view_count();
+// One animation unit of the level's animated objects.
+void race_animate_objects();
 
 }  // namespace zv

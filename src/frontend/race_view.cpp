@@ -247,8 +247,12 @@ void race_view_per_car(RaceWorld& world, double dt) {
     const bool invisible = hidden_features().invisible_cars != 0;
     for (int32_t c = 0; c < world.cars.count; ++c) {
         CarState& car = world.cars.state[static_cast<size_t>(c)];
+        const bool lost = car.destroyed != 0 || car.sunk != 0 || car.lost != 0;
+        if (g_view.in.car_objects != nullptr) {
+            ShowCarObjects(g_view.in.car_objects[c], !lost);
+        }
         if (car.destroyed == 0 && car.sunk == 0) {
-            if (g_view.in.car_objects != nullptr) {
+            if (g_view.in.car_objects != nullptr && !lost) {
                 PlaceCarObjects(world, c, g_view.in.car_objects[c], invisible);
             }
         } else {

@@ -143,4 +143,18 @@ void PlaceCarObjects(RaceWorld& world, int32_t c, CarDisplayObjects& o, bool inv
     }
 }
 
+void ShowCarObjects(CarDisplayObjects& o, bool shown) {
+    auto show = [shown](ObjectHandle& h) {
+        if (h.object != nullptr && h.placed != (shown ? 1 : 0)) {
+            shown ? KX_PLACEOBJECT(&h) : KX_HIDEOBJECT(&h);
+        }
+    };
+    show(o.body);
+    for (ObjectHandle& wheel : o.wheels) {
+        show(wheel);
+    }
+    show(o.shadow);
+    show(o.mast);
+}
+
 }  // namespace zv

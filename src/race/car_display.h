@@ -27,5 +27,7 @@ void pose_wheel_meshes(RaceWorld& world, int32_t car);
 // Moves the car's objects to the car; failed moves are logged and the frame goes on. With
 // `invisible` (the hidden word) the body, model-7 part and shadow are left where they are.
 void PlaceCarObjects(RaceWorld& world, int32_t car, CarDisplayObjects& objects, bool invisible);
+// Takes a lost car's body, wheels, shadow and model-7 part out of the world, or puts them back.
+void ShowCarObjects(CarDisplayObjects& objects, bool shown);
 
 }  // namespace zv

@@ -49,7 +49,10 @@ void simulation_unit() {
     }
     race_frame_unit(race_world());
 }
-void animate_objects_unit() { race_display_message_tick(); }
+void animate_objects_unit() {
+    race_display_message_tick();
+    race_animate_objects();
+}
 void draw_views() { race_view_draw(race_world(), g_frame_dt); }
 
 // A paused local race shows the views with the pause menu; the championship restart's countdown

@@ -1,0 +1,18 @@
+#pragma once
+
+// Placed objects that follow their recorded frames (flags, barriers, machines), one frame per
+// animation unit.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/world.h"
+
+namespace zv {
+
+// One animation unit: every animated object whose engine object exists steps by its frame's
+// offset and takes the frame's angles. `words` are the level's positions already turned into
+// steps; `handles` the placed objects' handles in placement order.
+void AnimTick(int32_t* words, size_t count, std::vector<ObjectHandle>& handles);
+
+}  // namespace zv

@@ -1,0 +1,292 @@
+#include "race/effects.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "race/effect_kinds.h"
+#include "race/loss_sequence.h"
+#include "race/race_world.h"
+#include "race/skid_marks.h"
+#include "race/weather.h"
+
+namespace zv {
+namespace {
+
+constexpr double kHome = 20000;
+
+// Two cars near (20000, 0, 20000) on a track without weather, car 0 viewed; the engine has no
+// objects, so effects move nothing but their records.
+std::unique_ptr<RaceWorld> small_world(EffectOptions options = {}) {
+    auto w = std::make_unique<RaceWorld>();
+    w->setup.track = 2;
+    w->cars.count = 2;
+    for (int32_t car = 0; car < 2; ++car) {
+        CarState& c = w->cars.state[static_cast<size_t>(car)];
+        c.x = kHome + 200 * car;
+        c.z = kHome;
+    }
+    w->cameras.viewCar = 0;
+    effects_reset(options);
+    return w;
+}
+
+EffectObject request(int32_t kind, double dx, double dz = 0) {
+    EffectObject e;
+    e.kind = kind;
+    e.x = static_cast<int32_t>((kHome + dx) * kFixedOne);
+    e.z = static_cast<int32_t>((kHome + dz) * kFixedOne);
+    e.life = 1000;
+    return e;
+}
+
+TEST(Effects, AFullPoolGivesItsFirstLowestSlotToAHigherKindAndRefusesTheRest) {
+    auto w = small_world();
+    for (int32_t i = 0; i < kEffectPoolSize; ++i) {
+        ASSERT_EQ(SpawnEffect(*w, request(kEffectSprite, i)), i);
+    }
+    EXPECT_EQ(SpawnEffect(*w, request(kEffectSplash, 0)), 0);
+    EXPECT_EQ(effect_slot(0).kind, kEffectSplash);
+    EXPECT_EQ(SpawnEffect(*w, request(kEffectSprite, 0)), -1) << "equal priority is no reason";
+    EXPECT_EQ(SpawnEffect(*w, request(kEffectPoint, 0)), -1);
+    EXPECT_EQ(SpawnEffect(*w, request(kEffectCarExplosion, 0)), 1) << "the first sprite left";
+    EXPECT_EQ(effects_live_count(), kEffectPoolSize);
+}
+
+TEST(Effects, ParticlesFarFromTheViewedCarAreNotCreated) {
+    struct Case {
+        int32_t kind;
+        double dx, dz;
+        double post_finish;
+        bool two_players;
+        bool created;
+    };
+    const Case cases[] = {
+        {kEffectSprite, 4000, 0, -1, false, false},
+        {kEffectSprite, 0, -3600, -1, false, false},
+        {kEffectSprite, 3400, -3400, -1, false, true},
+        {kEffectPoint, 4000, 0, -1, false, false},
+        {kEffectGrowingPoint, 4000, 0, -1, false, false},
+        {kEffectCarExplosion, 4000, 0, -1, false, true},
+        {kEffectSplash, 4000, 0, -1, false, true},
+        {kEffectSprite, 4000, 0, 120, false, true},  // the race is over: everything shows
+        {kEffectSprite, 4000, 0, 119, false, false},
+        {kEffectSprite, 2600, 0, -1, true, true},   // within 2500 of car 1, 200 further on
+        {kEffectSprite, -2800, 0, -1, true, true},  // within 3500 of car 0
+        {kEffectSprite, 4000, 0, -1, true, false},
+    };
+    for (const Case& c : cases) {
+        auto w = small_world();
+        w->cameras.postFinishTimer = c.post_finish;
+        w->setup.two_players = c.two_players;
+        EXPECT_EQ(SpawnEffect(*w, request(c.kind, c.dx, c.dz)) >= 0, c.created)
+            << "kind " << c.kind << " at " << c.dx << ", " << c.dz;
+    }
+}
+
+TEST(Effects, ASpriteMovesWithDragAndGravityAndDiesAtTheEndOfItsLife) {
+    auto w = small_world();
+    EffectObject e = request(kEffectSprite, 0);
+    e.life = 3;
+    e.vx = 1000;
+    e.vy = 100;
+    e.drag = 512;
+    e.gravity = -40;
+    e.size = 100;
+    e.sizeRate = 5;
+    const int32_t slot = SpawnEffect(*w, e);
+    ObjectTick(*w);
+    EXPECT_EQ(effect_slot(slot).x, e.x + 1000);
+    EXPECT_EQ(effect_slot(slot).vx, 500);
+    EXPECT_EQ(effect_slot(slot).vy, 60);
+    EXPECT_EQ(effect_slot(slot).size, 105);
+    ObjectTick(*w);
+    EXPECT_EQ(effect_slot(slot).x, e.x + 1500);
+    EXPECT_EQ(effect_slot(slot).y, e.y + 160);
+    ObjectTick(*w);
+    EXPECT_EQ(effect_slot(slot).kind, kEffectFree);
+}
+
+TEST(Effects, ALostCarRestartsOnlyOnceTheOtherCarHasMoved120Away) {
+    auto w = small_world();
+    CarState& lost = w->cars.state[0];
+    CarState& other = w->cars.state[1];
+    other.x = lost.x + 50;
+    lost.lost = 1;
+    lost.boostCharge = 10;
+    CarEffectRequest r;
+    r.kind = kEffectLost;
+    r.car = 0;
+    r.position = {lost.x, lost.y, lost.z};
+    spawn_car_effect(*w, r);
+    for (int32_t tick = 0; tick < kLossDuration + 10; ++tick) {
+        ObjectTick(*w);
+    }
+    EXPECT_EQ(lost.needsRestart, 0) << "the other car still stands there";
+    EXPECT_EQ(lost.lost, 1);
+    EXPECT_DOUBLE_EQ(lost.boostCharge, 100);
+    other.x = lost.x + 119;
+    ObjectTick(*w);
+    EXPECT_EQ(lost.needsRestart, 0);
+    other.x = lost.x + 121;
+    ObjectTick(*w);
+    EXPECT_EQ(lost.needsRestart, 1);
+    EXPECT_EQ(lost.lost, 0);
+    for (int32_t slot = 0; slot < kEffectPoolSize; ++slot) {
+        EXPECT_NE(effect_slot(slot).kind, kEffectCarLost);
+    }
+}
+
+TEST(Effects, AFinishedCarWaitsUnlessOnAutopilotAndALostOtherCarIsNoObstacle) {
+    for (const bool autopilot : {false, true}) {
+        auto w = small_world();
+        CarState& c = w->cars.state[0];
+        c.destroyed = 1;
+        c.finished = 1;
+        c.autopilot = autopilot ? 1 : 0;
+        w->cars.state[1].x = c.x;  // beside it, but lost too: it cannot be in the way
+        w->cars.state[1].lost = 1;
+        CarEffectRequest r;
+        r.kind = kEffectExplosion;
+        r.car = 0;
+        spawn_car_effect(*w, r);
+        for (int32_t tick = 0; tick <= kLossDuration; ++tick) {
+            ObjectTick(*w);
+        }
+        EXPECT_EQ(c.needsRestart, autopilot ? 1 : 0) << autopilot;
+        EXPECT_EQ(c.destroyed, autopilot ? 0 : 1) << autopilot;
+    }
+}
+
+TEST(Effects, TheLossEaseIsAnSCurveThroughItsFixedRows) {
+    EXPECT_DOUBLE_EQ(loss_ease(0), 0);
+    EXPECT_DOUBLE_EQ(loss_ease(25 / 200.0), 6 * 0.005);
+    EXPECT_DOUBLE_EQ(loss_ease(0.5), 87 * 0.005);
+    EXPECT_DOUBLE_EQ(loss_ease(150 / 200.0), 177 * 0.005);
+    EXPECT_DOUBLE_EQ(loss_ease(1), 199 * 0.005);
+    double last = 0;
+    for (int32_t i = 0; i <= 200; ++i) {
+        EXPECT_GE(loss_ease(i / 200.0), last) << i;
+        last = loss_ease(i / 200.0);
+    }
+}
+
+TEST(Effects, TheSmokeOptionDropsSmokeButNotFlames) {
+    for (const bool smoke : {false, true}) {
+        EffectOptions options;
+        options.smoke = smoke;
+        auto w = small_world(options);
+        CarEffectRequest r;
+        r.kind = kEffectParticle;
+        r.car = 0;
+        r.life = 20;
+        r.size = 100;
+        r.pictures = EffectPictures::Smoke;
+        spawn_car_effect(*w, r);
+        r.pictures = EffectPictures::Flame;
+        spawn_car_effect(*w, r);
+        EXPECT_EQ(effects_live_count(), smoke ? 2 : 1);
+    }
+}
+
+TEST(Effects, WheelsThrowSparksDustAndSplashesOnTheirSurfaces) {
+    struct Case {
+        int32_t code;
+        double speed;
+        int32_t landing, in_water;
+        int32_t kind;  // the kind expected, 0 none
+    };
+    const Case cases[] = {
+        {90, 120, 0, 0, kEffectPoint},
+        {90, 90, 0, 0, 0},
+        {6, 20, 0, 0, kEffectGrowingPoint},
+        {6, 3, 0, 0, 0},
+        {3, 10, 1, 0, kEffectSprite},  // landing on dust
+        {2, 10, 1, 0, 0},
+        {12, 30, 0, 1, kEffectSplash},
+    };
+    for (const Case& c : cases) {
+        auto w = small_world();
+        CarState& car = w->cars.state[0];
+        car.wheelCode = {c.code, c.code, c.code, c.code};
+        car.speedKmh = c.speed;
+        car.landing = c.landing;
+        car.inWater = c.in_water;
+        for (int32_t tick = 0; tick < 20 && effects_live_count() == 0; ++tick) {
+            wheel_emitters_tick(*w);
+        }
+        const int32_t kind = effects_live_count() > 0 ? effect_slot(0).kind : 0;
+        EXPECT_EQ(kind, c.kind) << "code " << c.code << " at " << c.speed;
+    }
+}
+
+TEST(SkidMarks, ASlidingCarMarksSurfacesWithAColourWhenTheOptionIsOn) {
+    struct Case {
+        double slip, speed;
+        int32_t skid, surface;
+        bool option;
+        bool skidding, marks;
+    };
+    constexpr double kPi = 3.14159265358979323846;
+    const Case cases[] = {
+        {kPi / 2, 50, 0, 0, true, true, true},
+        {3 * kPi / 2, 50, 0, 13, true, true, true},
+        {kPi / 2, 50, 0, 0, false, true, false},  // marks off: still skidding (the sound)
+        {kPi / 2, 5, 0, 0, true, false, false},   // too slow
+        {kPi / 16, 50, 0, 0, true, false, false},  // hardly sideways
+        {kPi, 50, 0, 0, true, false, false},       // backwards
+        {0, 0, 3, 0, true, true, true},            // the skid counter runs
+        {kPi / 2, 50, 0, 6, true, false, false},   // water takes no marks
+        {kPi / 2, 50, 0, 45, true, false, false},  // no road surface
+    };
+    for (const Case& c : cases) {
+        EffectOptions options;
+        options.skid_marks = c.option;
+        auto w = small_world(options);
+        CarState& car = w->cars.state[0];
+        car.rearSlip = c.slip;
+        car.speedKmh = c.speed;
+        car.skid = c.skid;
+        car.wheelCode = {c.surface, c.surface, c.surface, c.surface};
+        car.wheelOffsetX = {-30, -30, 30, 30};
+        car.wheelOffsetZ = {-12, 12, 12, -12};
+        for (int32_t tick = 0; tick < 3; ++tick) {
+            car.x += 5;
+            skid_marks_tick(*w);
+        }
+        EXPECT_EQ(car.skidding, c.skidding ? 1 : 0) << c.slip << " " << c.speed << " " << c.surface;
+        EXPECT_EQ(skid_marks_laid() > 0, c.marks) << c.slip << " " << c.speed << " " << c.surface;
+    }
+}
+
+TEST(Weather, EachWeatherKindHasItsStretchOfTheTrack) {
+    EXPECT_FALSE(weather_on(kWeatherRain, 45));
+    EXPECT_TRUE(weather_on(kWeatherRain, 46));
+    EXPECT_TRUE(weather_on(kWeatherRain, 119));
+    EXPECT_FALSE(weather_on(kWeatherRain, -60)) << "route 0 only";
+    EXPECT_TRUE(weather_on(kWeatherSnow, -29));
+    EXPECT_FALSE(weather_on(kWeatherSnow, 100));
+    EXPECT_TRUE(weather_on(kWeatherSoundOnly, 1));
+    EXPECT_FALSE(weather_on(kWeatherSoundOnly, 0));
+    EXPECT_FALSE(weather_on(kWeatherNone, 60));
+}
+
+TEST(Weather, DropsComeOneAStepWhileTheCarIsInTheWeatherAndGoWhenItLeaves) {
+    auto w = small_world();
+    w->setup.track = 0;  // rain
+    w->cars.state[0].section = 50;
+    for (int32_t step = 1; step <= 60; ++step) {
+        w->race.raceUnits = 3.0 * step;
+        ObjectTick(*w);
+    }
+    EXPECT_EQ(weather_face_count(0), kWeatherFaces);
+    w->cars.state[0].section = 130;
+    for (int32_t step = 61; step <= 70; ++step) {
+        w->race.raceUnits = 3.0 * step;
+        ObjectTick(*w);
+    }
+    EXPECT_EQ(weather_face_count(0), kWeatherFaces - 20);
+}
+
+}  // namespace
+}  // namespace zv
