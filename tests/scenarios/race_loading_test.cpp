@@ -25,28 +25,21 @@ namespace fs = std::filesystem;
 // From the title into SINGLE PLAYER -> SINGLE RACE -> the first car -> the track `downs` below
 // the one the track list opens on, pressing at `tick` and after.
 std::string race_start_keys(int tick, int downs, bool first) {
-    std::string s;
-    auto tap = [&](const char* key) {
-        s += std::to_string(tick) + " press " + key + "\n" + std::to_string(tick + 1) + " release " + key + "\n";
-        tick += 4;
-    };
+    test::KeyScript k;
+    k.at(tick);
     if (first) {
-        tap("RETURN");  // the intro
-        tick = 80;
-        tap("RETURN");  // the title
-        tick = 90;
+        k.tap("RETURN").at(80);  // the intro
+        k.tap("RETURN").at(90);  // the title
     }
-    tap("RETURN");  // SINGLE PLAYER
+    k.tap("RETURN");  // SINGLE PLAYER
     if (first) {
-        tap("DOWN");  // SINGLE RACE; later visits keep the cursor there
+        k.tap("DOWN");  // SINGLE RACE; later visits keep the cursor there
     }
-    tap("RETURN");
-    tap("RETURN");  // the car
+    k.tap("RETURN").tap("RETURN");  // the car
     for (int i = 0; i < downs; ++i) {
-        tap("DOWN");
+        k.tap("DOWN");
     }
-    tap("RETURN");
-    return s;
+    return k.tap("RETURN").text();
 }
 
 // Escape pauses; QUIT and the French yes (O) leave the race.

@@ -13,49 +13,25 @@ namespace {
 // `rights` steps of RESOLUTION in GFX OPTIONS, then SINGLE PLAYER -> SINGLE RACE -> the car ->
 // the track; the race starts loading near tick `start`.
 std::string scenario_for(int rights, int* start) {
-    std::string s;
-    int tick = 5;
-    auto tap = [&](const char* key) {
-        s += std::to_string(tick) + " press " + key + "\n" + std::to_string(tick + 1) + " release " + key + "\n";
-        tick += 4;
-    };
-    tap("RETURN");
-    tick = 80;
-    tap("RETURN");
-    tick = 90;
+    test::KeyScript k;
+    k.at(5).tap("RETURN").at(80).tap("RETURN").at(90);
     if (rights > 0) {
-        tap("DOWN");
-        tap("DOWN");  // OPTIONS
-        tap("RETURN");
-        tap("DOWN");  // GFX OPTIONS
-        tap("RETURN");
+        k.tap("DOWN").tap("DOWN").tap("RETURN");  // OPTIONS
+        k.tap("DOWN").tap("RETURN");              // GFX OPTIONS
         for (int i = 0; i < rights; ++i) {
-            tap("RIGHT");
+            k.tap("RIGHT");
         }
-        tap("ESCAPE");
-        tap("ESCAPE");
-        tap("UP");
-        tap("UP");  // SINGLE PLAYER
+        k.tap("ESCAPE").tap("ESCAPE").tap("UP").tap("UP");  // SINGLE PLAYER
     }
-    tap("RETURN");
-    tap("DOWN");  // SINGLE RACE
-    tap("RETURN");
-    tap("RETURN");  // the car
-    tap("RETURN");  // the track
-    *start = tick;
-    const int race = tick + 60;
-    s += std::to_string(race) + " image\n";
-    s += std::to_string(race + 20) + " press P\n" + std::to_string(race + 21) + " release P\n";
-    s += std::to_string(race + 30) + " image\n";
-    s += std::to_string(race + 40) + " press P\n" + std::to_string(race + 41) + " release P\n";
-    s += std::to_string(race + 60) + " press ESCAPE\n" + std::to_string(race + 61) + " release ESCAPE\n";
-    s += std::to_string(race + 64) + " press DOWN\n" + std::to_string(race + 65) + " release DOWN\n";
-    s += std::to_string(race + 68) + " press DOWN\n" + std::to_string(race + 69) + " release DOWN\n";
-    s += std::to_string(race + 72) + " press RETURN\n" + std::to_string(race + 73) + " release RETURN\n";
-    s += std::to_string(race + 74) + " image\n";
-    s += std::to_string(race + 76) + " press O\n" + std::to_string(race + 77) + " release O\n";
-    s += std::to_string(race + 110) + " end\n";
-    return s;
+    k.tap("RETURN").tap("DOWN").tap("RETURN");  // SINGLE RACE
+    k.tap("RETURN");                            // the car
+    k.tap("RETURN");                            // the track
+    *start = static_cast<int>(k.tick());
+    const long race = k.tick() + 60;
+    k.image(race).tap_at(race + 20, "P").image(race + 30).tap_at(race + 40, "P");
+    k.tap_at(race + 60, "ESCAPE").tap_at(race + 64, "DOWN").tap_at(race + 68, "DOWN").tap_at(race + 72, "RETURN");
+    k.image(race + 74).tap_at(race + 76, "O").end(race + 110);
+    return k.text();
 }
 
 TEST(RaceView, PauseResumeAndQuitAtEachResolution) {

@@ -12,26 +12,16 @@ namespace {
 
 // SINGLE PLAYER -> SINGLE RACE -> the car -> the first track (rain from section 46 on).
 std::string rain_race() {
-    std::string s;
-    int tick = 5;
-    auto tap = [&](const char* key) {
-        s += std::to_string(tick) + " press " + key + "\n" + std::to_string(tick + 1) + " release " + key + "\n";
-        tick += 4;
-    };
-    tap("RETURN");
-    tick = 80;
-    tap("RETURN");
-    tick = 90;
-    tap("RETURN");
-    tap("DOWN");  // SINGLE RACE
-    tap("RETURN");
-    tap("RETURN");  // the car
-    tap("RETURN");  // the track
-    for (int image = tick + 300; image < tick + 1400; image += 100) {
-        s += std::to_string(image) + " image\n";
+    test::KeyScript k;
+    k.at(5).tap("RETURN").at(80).tap("RETURN").at(90);
+    k.tap("RETURN").tap("DOWN").tap("RETURN");  // SINGLE RACE
+    k.tap("RETURN");                            // the car
+    k.tap("RETURN");                            // the track
+    const long start = k.tick();
+    for (long image = start + 300; image < start + 1400; image += 100) {
+        k.image(image);
     }
-    s += std::to_string(tick + 1400) + " end\n";
-    return s;
+    return k.end(start + 1400).text();
 }
 
 TEST(RaceWeather, ARainRaceWithEffectsIsTheSameTwice) {

@@ -35,6 +35,40 @@ struct ScenarioRun {
     std::filesystem::path work_dir;    // the copy of the data directory the game ran in
 };
 
+// Writes a scenario's lines: a tap presses a key at the current tick, releases it one tick later
+// and moves on four ticks.
+class KeyScript {
+public:
+    KeyScript& at(long tick) {
+        tick_ = tick;
+        return *this;
+    }
+    KeyScript& tap(const char* key) {
+        text_ += std::to_string(tick_) + " press " + key + "\n" + std::to_string(tick_ + 1) + " release " + key + "\n";
+        tick_ += 4;
+        return *this;
+    }
+    // Taps `key` at `tick`, leaving the current tick where it was.
+    KeyScript& tap_at(long tick, const char* key) {
+        text_ += std::to_string(tick) + " press " + key + "\n" + std::to_string(tick + 1) + " release " + key + "\n";
+        return *this;
+    }
+    KeyScript& image(long tick) {
+        text_ += std::to_string(tick) + " image\n";
+        return *this;
+    }
+    KeyScript& end(long tick) {
+        text_ += std::to_string(tick) + " end\n";
+        return *this;
+    }
+    long tick() const { return tick_; }
+    const std::string& text() const { return text_; }
+
+private:
+    long tick_ = 0;
+    std::string text_;
+};
+
 // Parses the frame lines of a trace; lines that are not frames are skipped.
 std::vector<TraceFrame> parse_trace(const std::string& text);
 
