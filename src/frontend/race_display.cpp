@@ -17,6 +17,7 @@
 #include "platform/game_error.h"
 #include "platform/random.h"
 #include "race/cameras.h"
+#include "race/car_math.h"
 
 namespace zv {
 namespace {
@@ -32,7 +33,6 @@ constexpr int32_t kPicSign0 = 33;
 constexpr int32_t kPicWrongWay = 48;
 constexpr int32_t kMiniFont = 6;
 constexpr int32_t kSmallFont = 7;
-constexpr double kPi = 3.14159265358979323846;
 
 struct CarDisplay {
     double gear = 0, needle = 0, wrong_way = 0, finish_timer = 0;

@@ -49,6 +49,7 @@
 #include "platform/random.h"
 #include "race/cameras.h"
 #include "race/car_display.h"
+#include "race/car_math.h"
 #include "race/car_setup.h"
 #include "race/route_gates.h"
 #include "race/track_geometry.h"
@@ -74,7 +75,6 @@ constexpr PixelRect kSkySample = {10, 2, 1, 1};
 constexpr int16_t kCarPriority = 110;
 constexpr int16_t kShadowPriority = 100;
 constexpr int32_t kSpriteScale = 32;  // the mast picture's size at the 320 x 200 race view
-constexpr double kTenthsPerRadian = 1800.0 / 3.14159265358979323846;
 constexpr const char* kKalderonFile = "FONTS\\\\KALDERON.FNT";
 
 constexpr std::array<const char*, 6> kEffectTextures = {"LIGHT", "SMOKE", "DARKSMOK", "BOOM", "EXSMOKE", "DIVSPR"};
@@ -651,8 +651,6 @@ void race_release(RaceWorld& world) {
 }
 
 bool race_loaded() { return g_load.loaded; }
-int32_t race_pool() { return g_load.loaded ? g_load.pool : -1; }
-int32_t race_view_count() { return g_load.views; }
 
 void race_animate_objects() {
     if (g_load.loaded) {

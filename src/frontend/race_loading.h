@@ -19,10 +19,6 @@ void race_release(RaceWorld& world);
 
 // True from stage one to the end of the race.
 bool race_loaded();
-// The race pool's index, -1 when no race is loaded.
-int32_t race_pool();
-// Views on the screen: 2 when two players share it.
-int32_t race_view_count();
 // One animation unit of the level's animated objects.
 void race_animate_objects();
 

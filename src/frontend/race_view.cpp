@@ -23,13 +23,13 @@
 #include "frontend/race_results_pages.h"
 #include "platform/hidden_features.h"
 #include "race/cameras.h"
+#include "race/car_math.h"
 
 namespace zv {
 namespace {
 
 constexpr uint8_t kTrack2TopColour = 0x72;
 constexpr std::array<uint8_t, kTrackCount> kOverheadBackground = {189, 41, 121, 103, 114, 190, 229};
-constexpr double kTwoPi = 6.283185307179586;
 
 struct RaceView {
     bool started = false;
@@ -64,7 +64,7 @@ ViewCamera overhead_camera(const RaceWorld& world, int32_t car) {
     v.x = c.x - 150 * std::cos(c.heading);
     v.y = c.y + 100;
     v.z = c.z - 150 * std::sin(c.heading);
-    double h = 900 - c.heading * kTenthsPerRad;
+    double h = 900 - c.heading * kTenthsPerRadian;
     while (h < 0) {
         h += 3600;
     }

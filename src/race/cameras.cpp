@@ -9,8 +9,6 @@
 namespace zv {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
 constexpr double kPitchPerRad = 114.59155902616439;  // 360 / pi
 
 double wrap_tenths(double t) {
@@ -63,8 +61,8 @@ ViewCamera fixed_camera(const RaceWorld& world, int32_t index) {
     v.x = f.x;
     v.y = f.y + 8.0 * std::sin(world.race.raceUnits * 0.05);
     v.z = f.z;
-    v.pitch = f.pitch * kTenthsPerRad;
-    v.heading = f.heading * kTenthsPerRad;
+    v.pitch = f.pitch * kTenthsPerRadian;
+    v.heading = f.heading * kTenthsPerRadian;
     return v;
 }
 
@@ -124,7 +122,7 @@ void InitChaseCameras(RaceWorld& world) {
         cam.backZ = car.z - std::sin(cam.yaw) * 200;
         cam.aimHeading = car.heading;
         cam.pitchSource = car.pitch;
-        cam.headingTenths = wrap_tenths(900 - cam.yaw * kTenthsPerRad);
+        cam.headingTenths = wrap_tenths(900 - cam.yaw * kTenthsPerRadian);
         cam.rearHeadingTenths = wrap_tenths(900);
     }
 }
@@ -195,9 +193,9 @@ void UpdateChaseCamera(RaceWorld& world, int32_t car_index) {
         cam.lostPitch *= 0.98;
     }
     cam.yaw = ease_angle(cam.yaw, cam.aimHeading);
-    cam.headingTenths = wrap_tenths(900 - cam.yaw * kTenthsPerRad);
+    cam.headingTenths = wrap_tenths(900 - cam.yaw * kTenthsPerRadian);
     cam.rearYaw = ease_angle(cam.rearYaw, cam.rearAimHeading);
-    cam.rearHeadingTenths = wrap_tenths(900 - cam.rearYaw * kTenthsPerRad);
+    cam.rearHeadingTenths = wrap_tenths(900 - cam.rearYaw * kTenthsPerRadian);
     const double a = car.finished == 0 ? (std::cos(2 * (cam.yaw - section_heading(world, car_index))) + 1) * 50 : 0.0;
     const double p = car.lost != 0 ? 0.0 : cam.pitchSource * kPitchPerRad;
     cam.pitchAdjust += ((cam.height - cam.baseHeight - cam.backY) * 0.5 + 3 * a + p - cam.pitchAdjust) / D;

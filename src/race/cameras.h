@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "race/car_math.h"
 #include "race/driver_record.h"
 
 namespace zv {
 
 struct RaceWorld;
 
-inline constexpr double kTenthsPerRad = 572.957795130822;  // 1800 / pi
 inline constexpr double kPostFinishUnits = 120.0;
 
 struct ChaseCamera {

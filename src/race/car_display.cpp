@@ -5,13 +5,13 @@
 #include "engine/objects.h"
 #include "engine/shapes.h"
 #include "platform/log.h"
+#include "race/car_math.h"
 #include "race/race_world.h"
 
 namespace zv {
 namespace {
 
 constexpr double kDegPerRad = 57.295779513082195;
-constexpr double kTenthsPerRadian = 572.957795130822;
 constexpr std::array<int32_t, 4> kShadowCornerWheels = {2, 3, 1, 0};
 
 void move_or_log(ObjectHandle& h, const char* failure) {

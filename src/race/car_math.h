@@ -10,6 +10,8 @@ namespace zv {
 inline constexpr double kTwoPi = 6.283185307179586;
 inline constexpr double kPi = 3.141592653589793;
 inline constexpr double kHalfPi = kPi / 2;
+// Radians to the tenths of a degree of the object system: 1800 / pi.
+inline constexpr double kTenthsPerRadian = 572.957795130822;
 inline constexpr double kUnitsPerMetre = 21.76;
 inline constexpr double kMetresPerWorldUnit = 0.04596;
 inline constexpr double kTickRate = 72;  // physics ticks per second

@@ -7,14 +7,12 @@
 
 #include "engine/placements.h"
 #include "engine/shapes.h"
+#include "race/car_math.h"
 #include "race/race_world.h"
 
 namespace zv {
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kMetresPerUnit = 0.04596;
 constexpr double kProbeScale = 1.1;
 constexpr int32_t kShadowShade = 40;
 constexpr int32_t kMastColour = 244;
@@ -292,18 +290,18 @@ CarSetupResult SetUpCars(RaceWorld& world, const CarFiles& files, bool tall_cars
         body.mass = kCarMassKg[static_cast<size_t>(std::clamp(r.car_model, 0, kCarModelCount - 1))];
         body.inertia = 8000;
         body.restitution = 0.6;
-        body.frontLen = model.front_axle * kMetresPerUnit * 1.5;
-        body.rearLen = model.rear_axle * kMetresPerUnit * 2;
+        body.frontLen = model.front_axle * kMetresPerWorldUnit * 1.5;
+        body.rearLen = model.rear_axle * kMetresPerWorldUnit * 2;
         body.psi = heading;
-        body.px = car.x * kMetresPerUnit;
-        body.pz = car.z * kMetresPerUnit;
+        body.px = car.x * kMetresPerWorldUnit;
+        body.pz = car.z * kMetresPerWorldUnit;
         body.muDrive = body.muSide = 4.2;
         body.radius = 4.0;
         for (size_t k = 0; k < 4; ++k) {
             car.wheelOffsetX[k] = kProbeScale * px[k];
             car.wheelOffsetZ[k] = kProbeScale * pz[k];
-            body.cornerX[k] = kProbeScale * kMetresPerUnit * px[k];
-            body.cornerZ[k] = kProbeScale * kMetresPerUnit * pz[k];
+            body.cornerX[k] = kProbeScale * kMetresPerWorldUnit * px[k];
+            body.cornerZ[k] = kProbeScale * kMetresPerWorldUnit * pz[k];
         }
 
         cars.shadow[ci] = shadow_quad(model);

@@ -14,8 +14,8 @@ namespace {
 
 // The drivers' angle constants, a hair off pi and its multiples on purpose: the tables were
 // tuned with them.
-constexpr double kPi = 3.141596;
-constexpr double kTwoPi = 6.283192;
+constexpr double kDriverPi = 3.141596;
+constexpr double kDriverTwoPi = 6.283192;
 constexpr double kRightAngle = 1.570798;
 
 constexpr double kStuckStart = 43.2;    // 1.2 s without progress
@@ -104,11 +104,11 @@ void hand_over(RaceWorld& world, int32_t car, const ControlInputs& in) {
 }  // namespace
 
 double driver_wrap(double angle) {
-    while (angle > kPi) {
-        angle -= kTwoPi;
+    while (angle > kDriverPi) {
+        angle -= kDriverTwoPi;
     }
-    while (angle < -kPi) {
-        angle += kTwoPi;
+    while (angle < -kDriverPi) {
+        angle += kDriverTwoPi;
     }
     return angle;
 }

@@ -6,13 +6,13 @@
 #include "engine/car_layout.h"
 #include "engine/objects.h"
 #include "platform/random.h"
+#include "race/car_math.h"
 #include "race/car_physics.h"
 #include "race/race_world.h"
 
 namespace zv {
 namespace {
 
-constexpr double kTenthsPerRadian = 1800.0 / 3.14159265358979323846;
 constexpr int32_t kMaxSpriteSize = 10000;  // keeps size x scale inside int32
 
 int32_t fixed(double v) { return static_cast<int32_t>(std::lround(v * kFixedOne)); }

@@ -7,13 +7,12 @@
 #include "engine/placements.h"
 #include "engine/shapes.h"
 #include "platform/log.h"
+#include "race/car_math.h"
 #include "race/race_world.h"
 
 namespace zv {
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kTenthsPerRadian = 572.957795130822;
 constexpr int32_t kTextureFaceWords = 11;
 constexpr int32_t kFlatFaceWords = 5;
 constexpr int32_t kFlatShadedCode = 20;
@@ -22,13 +21,7 @@ constexpr int16_t kBodyPriority = 110;
 constexpr int16_t kWheelPriority = 200;
 constexpr int32_t kShimmerColour = 49;
 
-int16_t angle_value(double radians) {
-    double a = std::fmod(radians, kTwoPi);
-    if (a < 0.0) {
-        a += kTwoPi;
-    }
-    return static_cast<int16_t>(a * 1024.0);
-}
+int16_t angle_value(double radians) { return static_cast<int16_t>(wrap_angle(radians) * 1024.0); }
 
 int32_t tenths(int16_t value) { return static_cast<int32_t>(value / 1024.0 * 57.295779513082195 * 10.0); }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/random.h"
+#include "race/car_math.h"
 #include "race/car_physics.h"
 #include "race/effect_kinds.h"
 #include "race/race_world.h"
@@ -13,7 +14,6 @@
 namespace zv {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kFlyBackTicks = 40;
 constexpr double kRaise = 250;
 constexpr double kHeadingScale = 10000.0;

@@ -4,24 +4,13 @@
 
 #include "engine/placements.h"
 #include "engine/shapes.h"
+#include "race/car_math.h"
 #include "race/section_chain.h"
 
 namespace zv {
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kQuarterTurn = 1.5707963267948966;
 constexpr int32_t kRoadMaterials = 40;
-
-double wrapped(double h) {
-    while (h < 0.0) {
-        h += kTwoPi;
-    }
-    while (h >= kTwoPi) {
-        h -= kTwoPi;
-    }
-    return h;
-}
 
 }  // namespace
 
@@ -51,7 +40,7 @@ RestartPlace restart_place(const SectionChain& chain, const int32_t* placements,
     }
     const TrackSection& s = chain.sections[static_cast<size_t>(target)];
     place.piece = s.piece[static_cast<size_t>(slot)];
-    place.heading = wrapped(s.heading[static_cast<size_t>(slot)] - kQuarterTurn);
+    place.heading = wrap_angle(s.heading[static_cast<size_t>(slot)] - kHalfPi);
     place.section = slot == 1 ? -target : target;
     if (place.piece < 0 || placements == nullptr || mesh == nullptr) {
         return place;

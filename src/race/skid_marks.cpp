@@ -6,6 +6,7 @@
 
 #include "engine/objects.h"
 #include "platform/log.h"
+#include "race/car_math.h"
 #include "race/car_physics.h"
 #include "race/effects.h"
 #include "race/race_world.h"
@@ -13,7 +14,6 @@
 namespace zv {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kMinSlideKmh = 8;
 constexpr double kHalfWidth = 3;
 constexpr double kMaxSegment = 60;  // longer steps (a restart, a jump) start a new trail

@@ -9,6 +9,7 @@
 #include "engine/objects.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "race/car_math.h"
 #include "race/effects.h"
 #include "race/race_world.h"
 
@@ -21,7 +22,6 @@ constexpr int32_t kDropsMax = kWeatherFaces / 2;
 constexpr int32_t kVerticesMax = 4 * kDropsMax;
 constexpr int32_t kShapeWords = 2 + 3 * kVerticesMax + 9 * kWeatherFaces + 1;
 constexpr int32_t kRainColour = 0xC8;
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kFinishedTimer = 120;
 constexpr int32_t kLevelOrigin = 25600;
 constexpr int32_t kBoltHalfHeight = 300;
