@@ -27,9 +27,6 @@ void race_tick(RaceWorld& world) {
     RaceValues& v = world.race;
     const int32_t n = world.cars.count;
     for (int32_t c = 0; c < n; ++c) {
-        if (g_calls.look_ahead != nullptr) {
-            g_calls.look_ahead(world, c);
-        }
         if (car_active(world, c) && g_calls.car_motion != nullptr) {
             g_calls.car_motion(world, c);
         }

@@ -11,7 +11,6 @@ struct RaceWorld;
 // The work of one tick that other parts of the race own, in the order a tick calls it. A null
 // entry is skipped, so a race runs with the parts that exist.
 struct RaceTickCalls {
-    void (*look_ahead)(RaceWorld&, int32_t car) = nullptr;     // computer driver's view of the road
     void (*car_motion)(RaceWorld&, int32_t car) = nullptr;     // the car's step on the ground or in the air
     void (*contacts)(RaceWorld&) = nullptr;                    // car against car, then against walls
     void (*sync_car_from_body)(RaceWorld&, int32_t car) = nullptr;
