@@ -28,16 +28,21 @@ constexpr int32_t kStatisticsObjects = 50;
 struct MeshSlot {
     const int32_t* shape = nullptr;
     int32_t texture_slot = -1;
+    const uint8_t* slot_base = nullptr;  // the texture slot's base when the mesh was built
+    int32_t pages_needed = 0;
     WGPUBuffer vertices = nullptr;
     uint32_t opaque = 0;
     uint32_t blended = 0;
     uint32_t hash = 0;
 };
 
+// Texture memory comes and goes with the menus and the races: a slot only reads its pages while
+// objects of the current frame use them, and only as many as those objects' meshes need.
 struct TextureSlot {
     const uint8_t* base = nullptr;
     int32_t layers = 0;
-    int32_t pages_needed = 0;
+    int32_t pages_needed = 0;  // this frame's
+    uint64_t used_frame = 0;
     WGPUTexture texture = nullptr;
     WGPUBindGroup group = nullptr;
 };
@@ -77,6 +82,7 @@ struct SceneState {
     std::array<ViewUniform, kMaxSceneViews> view_uniforms{};
     std::array<ObjectUniform, kMaxFrameObjects> object_uniforms{};
     std::array<int32_t, kMaxFrameObjects> object_mesh{};
+    uint64_t frame = 0;  // frames drawn, for the texture slots' last use
     GpuSceneInfo info;
 };
 
@@ -262,23 +268,40 @@ void release_depth() {
     g_scene.depth_height = 0;
 }
 
+const uint8_t* slot_base_of(const uint8_t* texture_base) {
+    return reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(texture_base) & ~uintptr_t{0xFFFF});
+}
+
+// The slot of a texture set; a full table hands over a slot that no object of this frame uses
+// (meshes built on its old base notice and are built again).
 int32_t texture_slot_for(const uint8_t* texture_base) {
     if (texture_base == nullptr) {
         return -1;
     }
-    const auto* base = reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(texture_base) & ~uintptr_t{0xFFFF});
+    const uint8_t* base = slot_base_of(texture_base);
     for (int32_t i = 0; i < g_scene.texture_count; ++i) {
         if (g_scene.textures[static_cast<size_t>(i)].base == base) {
             return i;
         }
     }
-    if (g_scene.texture_count >= kMaxTextureSlots) {
-        return -1;
+    int32_t index = -1;
+    if (g_scene.texture_count < kMaxTextureSlots) {
+        index = g_scene.texture_count++;
+    } else {
+        for (int32_t i = 0; i < kMaxTextureSlots && index < 0; ++i) {
+            if (g_scene.textures[static_cast<size_t>(i)].used_frame != g_scene.frame) {
+                index = i;
+            }
+        }
+        if (index < 0) {
+            return -1;
+        }
+        release_texture_slot(g_scene.textures[static_cast<size_t>(index)]);
     }
-    TextureSlot& slot = g_scene.textures[static_cast<size_t>(g_scene.texture_count)];
+    TextureSlot& slot = g_scene.textures[static_cast<size_t>(index)];
     slot = TextureSlot{};
     slot.base = base;
-    return g_scene.texture_count++;
+    return index;
 }
 
 // (Re)builds slot `index` for a shape; false leaves the slot without vertices.
@@ -293,6 +316,7 @@ bool build_mesh(int32_t index, const SceneObject& object, const SceneView& view,
     mesh.texture_slot = texture_slot_for(object.texture_base);
     const uint8_t* slot_base =
         mesh.texture_slot >= 0 ? g_scene.textures[static_cast<size_t>(mesh.texture_slot)].base : nullptr;
+    mesh.slot_base = slot_base;
 
     const FaceCounts before = g_face_counts;
     const SceneMeshBuild built =
@@ -305,10 +329,7 @@ bool build_mesh(int32_t index, const SceneObject& object, const SceneView& view,
         }
     }
     ++g_scene.info.mesh_builds;
-    if (mesh.texture_slot >= 0) {
-        TextureSlot& slot = g_scene.textures[static_cast<size_t>(mesh.texture_slot)];
-        slot.pages_needed = std::max(slot.pages_needed, built.pages_needed);
-    }
+    mesh.pages_needed = built.pages_needed;
     if (built.vertices.empty()) {
         return true;
     }
@@ -323,6 +344,20 @@ bool build_mesh(int32_t index, const SceneObject& object, const SceneView& view,
     return true;
 }
 
+// The mesh's texture slot is in use this frame, with at least the mesh's pages.
+void use_pages(int32_t mesh_index) {
+    const MeshSlot& mesh = g_scene.meshes[static_cast<size_t>(mesh_index)];
+    if (mesh.texture_slot < 0) {
+        return;
+    }
+    TextureSlot& slot = g_scene.textures[static_cast<size_t>(mesh.texture_slot)];
+    if (slot.used_frame != g_scene.frame) {
+        slot.used_frame = g_scene.frame;
+        slot.pages_needed = 0;
+    }
+    slot.pages_needed = std::max(slot.pages_needed, mesh.pages_needed);
+}
+
 int32_t mesh_for(const SceneObject& object, const SceneView& view) {
     if (object.shape == nullptr) {
         return -1;
@@ -330,9 +365,18 @@ int32_t mesh_for(const SceneObject& object, const SceneView& view) {
     const uint32_t hash = scene_shape_hash(object.shape);
     const auto found = g_scene.mesh_of_shape.find(object.shape);
     if (found != g_scene.mesh_of_shape.end()) {
-        if (g_scene.meshes[static_cast<size_t>(found->second)].hash != hash) {
-            build_mesh(found->second, object, view, hash);  // its words changed
+        const MeshSlot& mesh = g_scene.meshes[static_cast<size_t>(found->second)];
+        // Built again when its words changed, or when its texture set is not the one it was
+        // built for (a shape at an address used before, or a slot handed over since).
+        const uint8_t* base = object.texture_base != nullptr ? slot_base_of(object.texture_base) : nullptr;
+        const bool slot_current = mesh.texture_slot < 0
+                                      ? base == nullptr
+                                      : mesh.slot_base == base &&
+                                            g_scene.textures[static_cast<size_t>(mesh.texture_slot)].base == base;
+        if (mesh.hash != hash || !slot_current) {
+            build_mesh(found->second, object, view, hash);
         }
+        use_pages(found->second);
         return found->second;
     }
     if (g_scene.mesh_count >= kMaxMeshSlots) {
@@ -341,6 +385,7 @@ int32_t mesh_for(const SceneObject& object, const SceneView& view) {
     const int32_t index = g_scene.mesh_count++;
     g_scene.mesh_of_shape.emplace(object.shape, index);
     build_mesh(index, object, view, hash);
+    use_pages(index);
     return index;
 }
 
@@ -366,7 +411,7 @@ void upload_pages() {
     const WebGpuApi& wgpu = *g_scene.api;
     for (int32_t i = 0; i < g_scene.texture_count; ++i) {
         TextureSlot& slot = g_scene.textures[static_cast<size_t>(i)];
-        if (slot.pages_needed <= 0) {
+        if (slot.used_frame != g_scene.frame || slot.pages_needed <= 0) {
             continue;
         }
         const auto layers = static_cast<uint32_t>(slot.pages_needed);
@@ -518,6 +563,7 @@ void gpu_scene_draw(WGPUCommandEncoder encoder, WGPUTextureView target, int32_t 
         return;
     }
     const WebGpuApi& wgpu = *g_scene.api;
+    ++g_scene.frame;
     std::array<ViewObjects, kMaxSceneViews> numbered{};
     int32_t g = 0;
     int32_t captured = 0;

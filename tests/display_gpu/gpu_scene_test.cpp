@@ -263,6 +263,31 @@ TEST_F(GpuSceneTest, MeshesAndMaterialsAreBuiltAgainOnlyWhenTheirSourcesChange) 
     EXPECT_EQ(all_logged().find("WebGPU : erreur"), std::string::npos) << all_logged();
 }
 
+// Texture pages belong to the menus or to one race and are freed with them: a later frame never
+// reads the pages of a scene that is gone (the sanitizer build reports any such read).
+TEST_F(GpuSceneTest, TexturesOfAReleasedSceneAreNotReadAgain) {
+    auto draw_scene = [&] {
+        Scene s(320, 200);
+        display_set_palette(s.palette.data());
+        s.look(C, -300, C, 0, 0);
+        ShapeBuilder b;
+        b.textured(17, b.vertex(-300, -300, 0), b.vertex(300, -300, 0), b.vertex(300, 300, 0), {0, 0, 255, 0, 255, 255},
+                   1);
+        s.add_object(s.add_shape(b), C, -300, C + 1200);
+        s.render();
+        present_scene_frame(s, colour(0, 2), false);
+        return gpu_scene_info().objects_drawn;
+    };
+    const uint64_t first = draw_scene();
+    // Whatever takes the freed pages' place, the second scene's pages lie elsewhere.
+    const test::AlignedBytes spacer = test::aligned_bytes(Scene::kPages * 65536);
+    EXPECT_GT(draw_scene(), first) << "the second scene, on new pages, is drawn";
+    std::vector<uint8_t> plain(320 * 200, 0);
+    mark_scene_rect(plain.data(), 320, 0, 0, 319, 199);
+    ASSERT_EQ(display_blit(plain.data(), 320, 0, 0, 320, 200, display_screen(), 0, 0), 1);
+    EXPECT_EQ(all_logged().find("WebGPU : erreur"), std::string::npos) << all_logged();
+}
+
 // Which renderer draws the views: the GPU exactly when the flag is on with the WebGPU presenter,
 // unless the comparison mode wants the software picture.
 TEST_F(GpuSceneTest, TheGpuDrawsTheViewsUnlessTheComparisonWantsTheSoftwarePicture) {
