@@ -53,4 +53,14 @@ struct WebGpuPresenterInfo {
 };
 WebGpuPresenterInfo webgpu_presenter_info();
 
+// What the GPU scene drawing holds, for tests.
+struct GpuSceneInfo {
+    int32_t mesh_slots = 0;
+    int32_t texture_slots = 0;
+    uint64_t mesh_builds = 0;      // shapes converted, counting conversions again
+    uint64_t material_builds = 0;  // times the materials were computed
+    uint64_t objects_drawn = 0;    // draws recorded, opaque and blended walks together
+};
+GpuSceneInfo gpu_scene_info();
+
 }  // namespace zv

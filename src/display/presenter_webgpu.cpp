@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "display/gpu_scene.h"
 #include "display/letterbox.h"
 #include "display/webgpu_api.h"
+#include "display/webgpu_frame.h"
 #include "display/webgpu_surface_choice.h"
 
 namespace zv {
@@ -138,6 +140,7 @@ void webgpu_shutdown() {
         return;
     }
     const WebGpuApi& wgpu = *g_gpu.api;
+    gpu_scene_shutdown();
     release_textures();
     if (g_gpu.sampler != nullptr) {
         wgpu.SamplerRelease(g_gpu.sampler);
@@ -361,7 +364,8 @@ bool start(SDL_Window* window, bool vsync) {
         SDL_Log("WebGPU : instance impossible");
         return false;
     }
-    return create_surface(x11) && request_adapter_and_device() && choose_surface(vsync) && create_pipelines();
+    return create_surface(x11) && request_adapter_and_device() && choose_surface(vsync) && create_pipelines() &&
+           gpu_scene_init(g_gpu.api, g_gpu.device, g_gpu.queue, g_gpu.surface_format);
 }
 
 bool webgpu_init(SDL_Window* window, bool vsync) {
@@ -445,13 +449,27 @@ void upload(WGPUTexture texture, const uint32_t* pixels) {
     g_gpu.api->QueueWriteTexture(g_gpu.queue, &destination, pixels, bytes, &layout, &size);
 }
 
-void draw(WGPURenderPassEncoder pass, WGPURenderPipeline pipeline, WGPUBindGroup group) {
-    g_gpu.api->RenderPassEncoderSetPipeline(pass, pipeline);
-    g_gpu.api->RenderPassEncoderSetBindGroup(pass, 0, group, 0, nullptr);
-    g_gpu.api->RenderPassEncoderDraw(pass, 3, 1, 0, 0);
+void blit_pass(WGPUCommandEncoder encoder, WGPUTextureView target, const LetterboxRect& box, bool clear,
+               WGPURenderPipeline pipeline, WGPUBindGroup group) {
+    const WebGpuApi& wgpu = *g_gpu.api;
+    WGPURenderPassColorAttachment attachment = WGPU_RENDER_PASS_COLOR_ATTACHMENT_INIT;
+    attachment.view = target;
+    attachment.loadOp = clear ? WGPULoadOp_Clear : WGPULoadOp_Load;
+    attachment.storeOp = WGPUStoreOp_Store;
+    attachment.clearValue = {0.0, 0.0, 0.0, 1.0};
+    WGPURenderPassDescriptor pass_desc = WGPU_RENDER_PASS_DESCRIPTOR_INIT;
+    pass_desc.colorAttachmentCount = 1;
+    pass_desc.colorAttachments = &attachment;
+    WGPURenderPassEncoder pass = wgpu.CommandEncoderBeginRenderPass(encoder, &pass_desc);
+    wgpu.RenderPassEncoderSetViewport(pass, box.x, box.y, box.width, box.height, 0.0f, 1.0f);
+    wgpu.RenderPassEncoderSetPipeline(pass, pipeline);
+    wgpu.RenderPassEncoderSetBindGroup(pass, 0, group, 0, nullptr);
+    wgpu.RenderPassEncoderDraw(pass, 3, 1, 0, 0);
+    wgpu.RenderPassEncoderEnd(pass);
+    wgpu.RenderPassEncoderRelease(pass);
 }
 
-void webgpu_present(const uint32_t* image, const uint32_t*, const uint32_t* overlay) {
+void webgpu_present(const uint32_t* image, const uint32_t* palette, const uint32_t* overlay) {
     if (g_gpu.device == nullptr || g_gpu.frame_texture == nullptr) {
         return;
     }
@@ -465,10 +483,13 @@ void webgpu_present(const uint32_t* image, const uint32_t*, const uint32_t* over
         configure_surface(width, height);
     }
     upload(g_gpu.frame_texture, image);
+    ++g_gpu.frames;
     if (overlay != nullptr) {
         upload(g_gpu.overlay_texture, overlay);
+        if (g_gpu.frames % 50 == 0) {
+            render_compare(image, palette, g_gpu.frames);
+        }
     }
-    ++g_gpu.frames;
 
     WGPUSurfaceTexture surface_texture = WGPU_SURFACE_TEXTURE_INIT;
     wgpu.SurfaceGetCurrentTexture(g_gpu.surface, &surface_texture);
@@ -482,26 +503,8 @@ void webgpu_present(const uint32_t* image, const uint32_t*, const uint32_t* over
     }
     WGPUTextureView view = wgpu.TextureCreateView(surface_texture.texture, nullptr);
     const LetterboxRect box = letterbox_rect(g_gpu.surface_width, g_gpu.surface_height);
-
     WGPUCommandEncoder encoder = wgpu.DeviceCreateCommandEncoder(g_gpu.device, nullptr);
-    // One pass: cleared to black (the bars), then the frame and the overlay into the letterbox.
-    WGPURenderPassColorAttachment attachment = WGPU_RENDER_PASS_COLOR_ATTACHMENT_INIT;
-    attachment.view = view;
-    attachment.loadOp = WGPULoadOp_Clear;
-    attachment.storeOp = WGPUStoreOp_Store;
-    attachment.clearValue = {0.0, 0.0, 0.0, 1.0};
-    WGPURenderPassDescriptor pass_desc = WGPU_RENDER_PASS_DESCRIPTOR_INIT;
-    pass_desc.colorAttachmentCount = 1;
-    pass_desc.colorAttachments = &attachment;
-    WGPURenderPassEncoder pass = wgpu.CommandEncoderBeginRenderPass(encoder, &pass_desc);
-    wgpu.RenderPassEncoderSetViewport(pass, box.x, box.y, box.width, box.height, 0.0f, 1.0f);
-    draw(pass, g_gpu.opaque_pipeline, g_gpu.frame_group);
-    if (overlay != nullptr) {
-        draw(pass, g_gpu.blended_pipeline, g_gpu.overlay_group);
-    }
-    wgpu.RenderPassEncoderEnd(pass);
-    wgpu.RenderPassEncoderRelease(pass);
-
+    webgpu_record_frame(encoder, view, g_gpu.surface_width, g_gpu.surface_height, box, palette, overlay != nullptr);
     WGPUCommandBuffer commands = wgpu.CommandEncoderFinish(encoder, nullptr);
     wgpu.QueueSubmit(g_gpu.queue, 1, &commands);
     wgpu.CommandBufferRelease(commands);
@@ -518,6 +521,29 @@ const Presenter kWebGpuPresenter = {"webgpu", webgpu_init, webgpu_shutdown, webg
 }  // namespace
 
 const Presenter* webgpu_presenter() { return &kWebGpuPresenter; }
+
+WebGpuFrame webgpu_frame() {
+    WebGpuFrame f;
+    f.api = g_gpu.api;
+    f.instance = g_gpu.instance;
+    f.device = g_gpu.device;
+    f.queue = g_gpu.queue;
+    f.format = g_gpu.surface_format;
+    f.frame_width = g_gpu.frame_width;
+    f.frame_height = g_gpu.frame_height;
+    return f;
+}
+
+void webgpu_record_frame(WGPUCommandEncoder encoder, WGPUTextureView target, int32_t target_width,
+                         int32_t target_height, const LetterboxRect& box, const uint32_t palette[256], bool overlay) {
+    // The clear paints the bars; the frame image goes into the letterbox.
+    blit_pass(encoder, target, box, true, g_gpu.opaque_pipeline, g_gpu.frame_group);
+    if (overlay) {
+        gpu_scene_draw(encoder, target, target_width, target_height, box, g_gpu.frame_width, g_gpu.frame_height,
+                       palette);
+        blit_pass(encoder, target, box, false, g_gpu.blended_pipeline, g_gpu.overlay_group);
+    }
+}
 
 WebGpuPresenterInfo webgpu_presenter_info() {
     WebGpuPresenterInfo info;

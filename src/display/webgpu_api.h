@@ -26,9 +26,15 @@ namespace zv {
     X(DeviceCreateShaderModule)                                \
     X(DeviceCreateBindGroup)                                   \
     X(DeviceCreateCommandEncoder)                              \
+    X(DeviceCreateBuffer)                                      \
     X(DeviceSetLoggingCallback)                                \
     X(DeviceRelease)                                           \
     X(QueueWriteTexture)                                       \
+    X(QueueWriteBuffer)                                        \
+    X(BufferMapAsync)                                          \
+    X(BufferGetConstMappedRange)                               \
+    X(BufferUnmap)                                             \
+    X(BufferRelease)                                           \
     X(QueueSubmit)                                             \
     X(QueueRelease)                                            \
     X(SurfaceGetCapabilities)                                  \
@@ -49,12 +55,15 @@ namespace zv {
     X(ShaderModuleRelease)                                     \
     X(CommandEncoderBeginRenderPass)                           \
     X(CommandEncoderFinish)                                    \
+    X(CommandEncoderCopyTextureToBuffer)                       \
     X(CommandEncoderRelease)                                   \
     X(CommandBufferRelease)                                    \
     X(RenderPassEncoderSetViewport)                            \
     X(RenderPassEncoderSetPipeline)                            \
     X(RenderPassEncoderSetBindGroup)                           \
     X(RenderPassEncoderDraw)                                   \
+    X(RenderPassEncoderSetScissorRect)                         \
+    X(RenderPassEncoderSetVertexBuffer)                        \
     X(RenderPassEncoderEnd)                                    \
     X(RenderPassEncoderRelease)
 

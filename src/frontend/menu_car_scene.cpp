@@ -256,6 +256,8 @@ void menu_car_draw(uint8_t* frame, int32_t car, int32_t angle, int32_t x, int32_
                 }
             }
         }
+        // Marked as the race views are, so that the comparison mode sees the menu car too.
+        mark_scene_rect(frame, kFrameWidth, x0, y0, x1, y1);
     }
     KX_HIDEOBJECT(&handle);
     set_view_group(saved_group);
