@@ -1,12 +1,13 @@
 #pragma once
 
 // Trigger objects: the faces of objects of kinds 300-349 that flip, bump, crush or destroy a car
-// standing on them.
+// standing on them; and the faces of the world's objects under a point, triggers among them.
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "race/neighbourhood.h"
+#include "race/surface_grid.h"
 
 namespace zv {
 
@@ -24,5 +25,23 @@ TriggerHit trigger_in(const std::vector<NearObject>& near, double x, double y, d
 
 // The same around the world's objects near the car's point.
 TriggerHit TriggerTest(RaceWorld& world, double x, double y, double z, int32_t car);
+
+// The faces of the world's objects under a point, in the surface query's record: code (the face's
+// material, or a trigger object's kind), the triangle and its normal, section and kind.
+inline constexpr int32_t kObjectSurfaceHits = 7;
+struct ObjectSurfaceHits {
+    std::array<SurfaceHit, kObjectSurfaceHits> hit{};
+    int32_t count = 0;
+};
+
+// Over the near objects within 600 units of (x, z) (900 in water): faces of objects of kind below
+// 100 of material below 40 or above 79 whose centroid lies within 200 units and whose outline holds
+// the point, and the trigger faces as the trigger test finds them. A face past the seventh is left
+// out with the log line "Nä, nu går det förlångt".
+void object_surface_in(const std::vector<NearObject>& near, double x, double y, double z, bool in_water,
+                       ObjectSurfaceHits& out);
+
+// The same over the world's last neighbourhood query; `car` says whether the search is in water.
+const ObjectSurfaceHits& ObjectSurfaceQuery(RaceWorld& world, double x, double y, double z, int32_t car);
 
 }  // namespace zv

@@ -7,11 +7,13 @@
 #include <memory>
 #include <vector>
 
+#include "platform/log.h"
 #include "race/car_crush.h"
 #include "race/collisions.h"
 #include "race/race_world.h"
 #include "race/trigger_objects.h"
 #include "race/wall_segments.h"
+#include "support/temp_dir.h"
 
 namespace zv {
 namespace {
@@ -159,6 +161,70 @@ TEST(Collisions, TriggerFacesHoldPointsOfTheirOutline) {
             EXPECT_EQ(hit.section, 7) << c.what;
         }
     }
+}
+
+// One triangle of `material`, 900 units along each axis from its right angle at the object.
+std::vector<int32_t> big_triangle(int32_t material) {
+    return {3, 1, 0, 0, 0, 900, 0, 0, 0, 0, 900, 15 | (material << 16), 0, 1, 2, 0};
+}
+
+TEST(Collisions, TheObjectSurfaceIsTheGroundWallAndTriggerFacesUnderThePoint) {
+    const std::vector<int32_t> square = square_shape(100);
+    const std::vector<int32_t> verge = square_shape(60);
+    const std::vector<int32_t> big = big_triangle(5);
+    // A small triangle 650-750 units from its object's position.
+    const std::vector<int32_t> far = {3, 1, 650, 0, 0, 750, 0, 0, 650, 0, 100, 15 | (5 << 16), 0, 1, 2, 0};
+    struct Case {
+        const char* what;
+        std::vector<NearObject> near;
+        double x, z;
+        std::vector<int32_t> codes;
+        bool water = false;
+    };
+    const Case cases[] = {
+        {"a road face", {{2, 1000, 0, 2000, square.data(), 4}}, 1080, 2010, {5}},
+        {"a wall face", {{2, 1000, 0, 2000, square.data(), 4}}, 1230, 2200, {100}},
+        {"a verge face is no surface", {{2, 1000, 0, 2000, verge.data(), 4}}, 1230, 2200, {}},
+        {"a standing object is no surface", {{120, 1000, 0, 2000, square.data(), 4}}, 1080, 2010, {}},
+        {"a face whose middle is far away", {{2, 1000, 0, 2000, big.data(), 4}}, 1050, 2050, {}},
+        {"the same face near its middle", {{2, 1000, 0, 2000, big.data(), 4}}, 1250, 2250, {5}},
+        {"an object beyond 600 units", {{2, 1000, 0, 2000, far.data(), 4}}, 1670, 2020, {}},
+        {"the same in water, within 900", {{2, 1000, 0, 2000, far.data(), 4}}, 1670, 2020, {5}, true},
+        {"a trigger face and the road under it",
+         {{301, 1000, 100, 2000, square.data(), 4}, {2, 1000, 0, 2000, square.data(), 4}}, 1080, 2010, {301, 5}},
+        {"a trigger far above", {{301, 1000, 300, 2000, square.data(), 4}}, 1080, 2010, {}},
+    };
+    for (const Case& c : cases) {
+        ObjectSurfaceHits hits;
+        object_surface_in(c.near, c.x, 0, c.z, c.water, hits);
+        std::vector<int32_t> codes;
+        for (int32_t i = 0; i < hits.count; ++i) {
+            codes.push_back(hits.hit[static_cast<size_t>(i)].code);
+        }
+        EXPECT_EQ(codes, c.codes) << c.what;
+    }
+    // A hit answers the ground's height at the point like a surface grid hit.
+    ObjectSurfaceHits hits;
+    object_surface_in({{2, 1000, 40, 2000, square.data(), 4}}, 1080, 0, 2010, false, hits);
+    ASSERT_EQ(hits.count, 1);
+    EXPECT_NEAR(surface_height_at(hits.hit[0], 1080, 2010), 40.0, 1e-9);
+    EXPECT_EQ(hits.hit[0].section, 4);
+    EXPECT_EQ(hits.hit[0].sectionTag, 2);
+}
+
+TEST(Collisions, TheObjectSurfaceKeepsSevenFacesAndLogsAnEighth) {
+    test::TempDir dir;
+    test::ScopedCwd cwd(dir.path());
+    const std::vector<int32_t> square = square_shape(5);
+    const std::vector<NearObject> near(8, NearObject{2, 1000, 0, 2000, square.data(), 0});
+    ObjectSurfaceHits hits;
+    log_set_to_file(true);
+    log_open();
+    object_surface_in(near, 1080, 0, 2010, false, hits);
+    log_close();
+    log_set_to_file(false);
+    EXPECT_EQ(hits.count, 7);
+    EXPECT_EQ(test::read_file_bytes(dir.path() / kLogFileName), "Nä, nu går det förlångt\n");
 }
 
 TEST(Collisions, AFlattenedCarIsWideLongAndLowWithItsFaces) {
