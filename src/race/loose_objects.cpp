@@ -19,7 +19,8 @@ constexpr double kReachHeight = 50.0;
 constexpr double kReachSide = 150.0;
 constexpr double kKnockFactor = 1.5;  // in place of 1 + the restitution product
 constexpr double kPushApart = 0.25 / kMetresPerWorldUnit;
-constexpr double kTicksPerSecond = 72.0;  // the car's motion per tick is per race tick
+constexpr double kObjectTicksPerSecond = 36.0;
+constexpr double kRaceTicksPerObjectTick = 2.0;
 constexpr double kCarTurnRadius = 40.0;  // world units: the car's inertia as a mass at this radius
 constexpr double kDrag = 0.99;
 constexpr double kFall = 0.4;
@@ -77,7 +78,7 @@ bool knock(RaceWorld& world, int32_t car, LooseObject& o) {
     double cx = 0, cz = 0, angle = 0;
     contact_of(points, cx, cz, angle);
     CarBody& b = world.cars.body[static_cast<size_t>(car)];
-    ImpulseBody car_side{c.x, c.z, c.objVx, c.objVz, b.omega / kTicksPerSecond, c.objMass, c.objInertia, 0};
+    ImpulseBody car_side{c.x, c.z, c.objVx, c.objVz, b.omega / kObjectTicksPerSecond, c.objMass, c.objInertia, 0};
     ImpulseBody object_side{o.x, o.z, o.vx, o.vz, 0, o.mass, o.inertia, 0};
     if (pair_impulse(car_side, object_side, cx, cz, angle, kKnockFactor, kPushApart) == 0) {
         return false;
@@ -91,7 +92,7 @@ bool knock(RaceWorld& world, int32_t car, LooseObject& o) {
     c.frontZ += mz;
     b.px += mx * kMetresPerWorldUnit;
     b.pz += mz * kMetresPerWorldUnit;
-    b.omega = car_side.omega * kTicksPerSecond;
+    b.omega = car_side.omega * kObjectTicksPerSecond;
     c.objImpact = static_cast<float>(car_side.impact);
     o.x = object_side.x;
     o.z = object_side.z;
@@ -225,8 +226,8 @@ LooseObject make_loose_object(int32_t kind, ObjectHandle* handle) {
 void refresh_car_object_motion(RaceWorld& world) {
     for (int32_t i = 0; i < world.cars.count; ++i) {
         CarState& c = world.cars.state[static_cast<size_t>(i)];
-        c.objVx = (c.frontDx + c.rearDx) / 2;
-        c.objVz = (c.frontDz + c.rearDz) / 2;
+        c.objVx = (c.frontDx + c.rearDx) / 2 * kRaceTicksPerObjectTick;
+        c.objVz = (c.frontDz + c.rearDz) / 2 * kRaceTicksPerObjectTick;
     }
 }
 

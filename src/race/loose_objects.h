@@ -37,8 +37,8 @@ struct LooseObjects {
 // handle's place, resting.
 LooseObject make_loose_object(int32_t kind, ObjectHandle* handle);
 
-// Each car's motion per tick as the loose objects see it: the mean of its front and rear point
-// motion. Once per frame, before the race step.
+// Each car's motion per object tick as the loose objects see it: the mean of its front and rear
+// point motion over the two race ticks of an object tick. Once per frame, before the race step.
 void refresh_car_object_motion(RaceWorld& world);
 
 // Each car's mass and turning inertia as a knock sees them, from its body. Once the cars are set up.

@@ -24,7 +24,8 @@ struct Knock {
 Knock g_knock;
 
 // One car at (1000, 100, 2000) heading along +x, its wheels 80 x 40 units, moving `speed` units a
-// tick; a cone (kind 2) resting 60 units ahead, its square over the car's front wheels.
+// object tick (half that each race tick); a cone (kind 2) resting 60 units ahead, its square over
+// the car's front wheels.
 std::unique_ptr<RaceWorld> car_before_a_cone(double speed, double cone_height = 100) {
     auto w = std::make_unique<RaceWorld>();
     w->cars.count = 1;
@@ -34,7 +35,7 @@ std::unique_ptr<RaceWorld> car_before_a_cone(double speed, double cone_height = 
     c.z = 2000;
     c.wheelOffsetX = {-40, -40, 40, 40};
     c.wheelOffsetZ = {-20, 20, 20, -20};
-    c.frontDx = c.rearDx = speed;
+    c.frontDx = c.rearDx = speed / 2;
     w->cars.body[0].mass = 500;
     set_car_object_mass(*w);
     refresh_car_object_motion(*w);
