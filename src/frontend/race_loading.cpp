@@ -305,9 +305,9 @@ void create_collision_objects(RaceWorld& world) {
     int32_t missing = -1;
     if (!find_collision_objects(g_load.placements.words, g_load.level_objects, &found, &missing)) {
         const std::string plc = level_path("PLC");
-        log_line("%s: placement %d is a loose object of kind %d, which has no collision values\n", plc.c_str(),
-                 missing, placement_at(g_load.placements.words, missing).kind - kLooseKindFirst);
-        fatal_exit(1, "Ingen info om kollisions objektet!!\n");
+        fatal_exit(1, "%s: placement %d is a loose object of kind %d, which has no collision values\n"
+                      "Ingen info om kollisions objektet!!\n",
+                   plc.c_str(), missing, placement_at(g_load.placements.words, missing).kind - kLooseKindFirst);
     }
     world.loose.list.clear();
     for (const CollisionObject& c : found) {
