@@ -4,13 +4,20 @@
 
 #include "engine/shapes.h"
 #include "platform/log.h"
+#include "race/car_events.h"
 #include "race/race_world.h"
+#include "race/world_animation.h"
 
 namespace zv {
 namespace {
 
 constexpr double kTriggerHeight = 190.0;
 constexpr double kFaceNear = 200.0;
+constexpr double kAnimatedNear = 200.0;
+constexpr double kBombReach = 30.0;
+constexpr double kMovingNear = 80.0;
+constexpr int32_t kBombTrack = 5;
+constexpr int32_t kTriggerMoving = 305;
 constexpr int32_t kGroundMaterials = 40;
 constexpr int32_t kWallMaterials = 80;
 
@@ -163,6 +170,47 @@ const ObjectSurfaceHits& ObjectSurfaceQuery(RaceWorld& world, double x, double y
 TriggerHit TriggerTest(RaceWorld& world, double x, double y, double z, int32_t car) {
     query_neighbourhood(x, y, z, 500.0, 0, world.collisions.near);
     return trigger_in(world.collisions.near, x, y, z, world.cars.state[static_cast<size_t>(car)].inWater != 0);
+}
+
+int32_t TriggerAction(RaceWorld& world, int32_t car, const AnimatedObjects& animated) {
+    if (animated.handles == nullptr) {
+        return kTriggerNone;
+    }
+    const CarState& c = world.cars.state[static_cast<size_t>(car)];
+    const std::vector<ObjectHandle>& handles = *animated.handles;
+    int32_t code = -1;
+    for (size_t p = 0; p < handles.size(); ++p) {
+        const WorldObject* o = handles[p].object;
+        if (o == nullptr || animation_record(animated.words, animated.count, p) < 0) {
+            continue;
+        }
+        if (world.setup.track == kBombTrack && o->priority == kTriggerDestroy) {
+            if (std::fabs(o->x - c.x) < kBombReach && std::fabs(o->y - c.y) < kBombReach &&
+                std::fabs(o->z - c.z) < kBombReach) {
+                code = kTriggerDestroy;
+            }
+            continue;
+        }
+        if (std::fabs(o->x - c.x) < kAnimatedNear && std::fabs(o->z - c.z) < kAnimatedNear) {
+            const int32_t found = TriggerTest(world, c.x, c.y, c.z, car).code;
+            code = found >= 0 ? found : code;
+            break;
+        }
+    }
+    if (code >= kTriggerDestroy && code <= kTriggerLost) {
+        return code;
+    }
+    if (code != kTriggerMoving) {
+        return kTriggerNone;
+    }
+    for (size_t p = 0; p < handles.size(); ++p) {
+        const WorldObject* o = handles[p].object;
+        if (o != nullptr && std::fabs(o->x - c.x) < kMovingNear && std::fabs(o->z - c.z) < kMovingNear &&
+            animation_moving(animated.words, animated.count, p)) {
+            return kTriggerFlip;
+        }
+    }
+    return kTriggerNone;
 }
 
 }  // namespace zv

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/world.h"
 #include "race/neighbourhood.h"
 #include "race/surface_grid.h"
 
@@ -25,6 +26,20 @@ TriggerHit trigger_in(const std::vector<NearObject>& near, double x, double y, d
 
 // The same around the world's objects near the car's point.
 TriggerHit TriggerTest(RaceWorld& world, double x, double y, double z, int32_t car);
+
+// The level's animated objects as a car's first wheel meets them: their handles in placement
+// order and the animation records (the level's positions, turned into steps).
+struct AnimatedObjects {
+    const std::vector<ObjectHandle>* handles = nullptr;
+    const int32_t* words = nullptr;
+    size_t count = 0;
+};
+
+// What the trigger objects do to a car at its position this tick (a TriggerAction, 0 for none):
+// the first animated object within 200 units (x and z) has the trigger test run; on track 5
+// objects of kind 300 instead destroy a car within 30 units of them; a moving trigger (305) flips
+// the car while an animated object within 80 units is moving.
+int32_t TriggerAction(RaceWorld& world, int32_t car, const AnimatedObjects& animated);
 
 // The faces of the world's objects under a point, in the surface query's record: code (the face's
 // material, or a trigger object's kind), the triangle and its normal, section and kind.

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/objects.h"
+#include "engine/world.h"
 #include "platform/log.h"
 #include "race/car_crush.h"
 #include "race/collisions.h"
@@ -225,6 +227,48 @@ TEST(Collisions, TheObjectSurfaceKeepsSevenFacesAndLogsAnEighth) {
     log_set_to_file(false);
     EXPECT_EQ(hits.count, 7);
     EXPECT_EQ(test::read_file_bytes(dir.path() / kLogFileName), "Nä, nu går det förlångt\n");
+}
+
+TEST(Collisions, AnimatedTriggerObjectsActOnTheCarOverTheirFaces) {
+    const std::vector<int32_t> square = square_shape(5);
+    struct Case {
+        const char* what;
+        int32_t kind, track;
+        double car_x;  // the car stands at (car_x, 0, 2010)
+        bool animated;
+        int32_t step;  // x step of the frame shown last
+        int32_t action;
+    };
+    const Case cases[] = {
+        {"a press over the car", 303, 1, 1080, true, 0, kTriggerCrush},
+        {"the same, not animated", 303, 1, 1080, false, 0, kTriggerNone},
+        {"the car beside its faces", 303, 1, 1150, true, 0, kTriggerNone},
+        {"a lava bomb within 30 on track 5", 300, 5, 1020, true, 0, kTriggerDestroy},
+        {"a lava bomb 80 away on track 5, over its faces", 300, 5, 1080, true, 0, kTriggerNone},
+        {"a lava bomb over the car elsewhere", 300, 1, 1080, true, 0, kTriggerDestroy},
+        {"a swinging log in motion", 305, 1, 1060, true, 5, kTriggerFlip},
+        {"a swinging log at rest", 305, 1, 1060, true, 0, kTriggerNone},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(engine_init(), nullptr);
+        ASSERT_EQ(world_objects_init(51200, 51200, 4), 0);
+        std::vector<ObjectHandle> handles(1);
+        handles[0].x = 1000;
+        handles[0].z = 2000;
+        ASSERT_EQ(object_create(&handles[0], const_cast<int32_t*>(square.data()), 0, static_cast<int16_t>(c.kind), 0,
+                                -1, 0),
+                  0);
+        KX_PLACEOBJECT(&handles[0]);
+        // The head's one offset, then two frames of x, y, z steps and three angles.
+        const std::vector<int32_t> words = {c.animated ? 1 : -1, 2, 0, 0, 0, 0, 0, 0, 0, c.step, 0, 0, 0, 0, 0};
+        auto w = std::make_unique<RaceWorld>();
+        w->setup.track = c.track;
+        w->cars.count = 1;
+        w->cars.state[0].x = c.car_x;
+        w->cars.state[0].z = 2010;
+        EXPECT_EQ(TriggerAction(*w, 0, {&handles, words.data(), words.size()}), c.action) << c.what;
+        engine_release();
+    }
 }
 
 TEST(Collisions, AFlattenedCarIsWideLongAndLowWithItsFaces) {
