@@ -57,6 +57,24 @@ inline constexpr std::array<std::array<int32_t, kTrackCount>, 4> kChampionshipTr
     {5, 0, 4, 6, 2, 1, 3},
 }};
 
+// Loose objects: a placement of kind 150 + n is a loose object of kind n, which cars knock away.
+// Each kind has its collision values: the mass and turning inertia the impulse of a hit uses, and
+// the period (object ticks) of the particles it emits, 0 for none.
+inline constexpr int32_t kLooseKindFirst = 150;
+inline constexpr int32_t kLooseKindLast = 199;
+struct LooseKind {
+    float mass;
+    float inertia;
+    int32_t particle_period;
+};
+inline constexpr std::array<LooseKind, 5> kLooseKinds = {{
+    {60.0f, 60.0f * 900.0f, 0},   // 0 crate
+    {40.0f, 40.0f * 700.0f, 0},   // 1 barrel
+    {8.0f, 8.0f * 500.0f, 0},     // 2 cone
+    {30.0f, 30.0f * 700.0f, 0},   // 3 tyre stack
+    {40.0f, 40.0f * 700.0f, 40},  // 4 smouldering barrel
+}};
+
 // Car model directories under CARS, by car model number.
 inline constexpr int kCarModelCount = 11;
 inline constexpr std::array<const char*, kCarModelCount> kCarModelDirs = {

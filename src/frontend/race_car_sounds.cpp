@@ -3,6 +3,7 @@
 #include "audio/sound_catalogue.h"
 #include "audio/sound_positional.h"
 #include "audio/voices.h"
+#include "race/race_instance.h"
 #include "race/race_world.h"
 
 namespace zv {
@@ -46,11 +47,23 @@ void stop(void*, int32_t handle) {
     }
 }
 
+// The contacts' sounds: a crash at a car, the knock of a loose object hit hard.
+void crash_at(int32_t car, int32_t volume) {
+    const CarState& c = race_world().cars.state[static_cast<size_t>(car)];
+    sound_play_positional(kSoundCrash.bank, kSoundCrash.slot, kSoundCrash.number, 0, volume, 0, 0, c.x, c.z);
+}
+
+void knock_at(double x, double, double z, int32_t volume) {
+    sound_play_positional(kSoundKnock.bank, kSoundKnock.slot, kSoundKnock.number, 0, volume, 0, 0, x, z);
+}
+
 }  // namespace
 
 void race_car_sounds_install(RaceWorld& world) {
     world.events.play_sound = play;
     world.events.stop_sound = stop;
+    world.race.notices.crash_sound = crash_at;
+    world.race.notices.knock_sound = knock_at;
 }
 
 }  // namespace zv

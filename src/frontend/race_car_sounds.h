@@ -1,7 +1,7 @@
 #pragma once
 
-// The race's one-shot car sounds (landings, crashes, bumps, boost, gears) through the audio
-// layer: fills the sound slots of the race's event table.
+// The race's one-shot car sounds (landings, crashes, bumps, boost, gears, knocked loose objects)
+// through the audio layer: fills the sound slots of the race's event table and notices.
 namespace zv {
 
 struct RaceWorld;

@@ -16,6 +16,7 @@
 #include "race/car_restart.h"
 #include "race/computer_driver.h"
 #include "race/effects.h"
+#include "race/loose_objects.h"
 #include "race/player_controls.h"
 #include "race/race_rules.h"
 #include "race/race_step.h"
@@ -125,6 +126,7 @@ void race_frame_clock(RaceWorld& world, double frame_units) {
 }
 
 void race_frame_step(RaceWorld& world, double frame_units) {
+    refresh_car_object_motion(world);
     RaceStep(world, frame_units);
     for (int32_t car = 0; car < world.cars.count; ++car) {
         if (world.cars.state[static_cast<size_t>(car)].y > kRestartHeight) {
@@ -158,6 +160,7 @@ void race_frame_unit(RaceWorld& world) {
             RestartCar(world, car);
         }
     }
+    MoveLooseObjects(world);
     ObjectTick(world);
 }
 

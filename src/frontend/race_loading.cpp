@@ -298,6 +298,25 @@ void create_car_objects(RaceWorld& world) {
     }
 }
 
+// The loose objects among the level's objects, each with the collision values of its kind. A kind
+// without them is named with its placement, then the load ends.
+void create_collision_objects(RaceWorld& world) {
+    std::vector<CollisionObject> found;
+    int32_t missing = -1;
+    if (!find_collision_objects(g_load.placements.words, g_load.level_objects, &found, &missing)) {
+        const std::string plc = level_path("PLC");
+        fatal_exit(1, "%s: placement %d is a loose object of kind %d, which has no collision values\n"
+                      "Ingen info om kollisions objektet!!\n",
+                   plc.c_str(), missing, placement_at(g_load.placements.words, missing).kind - kLooseKindFirst);
+    }
+    world.loose.list.clear();
+    for (const CollisionObject& c : found) {
+        world.loose.list.push_back(
+            make_loose_object(c.kind, &g_load.level_objects.handles[static_cast<size_t>(c.placement)]));
+    }
+    set_car_object_mass(world);
+}
+
 void build_world(RaceWorld& world) {
     g_load.engine_started = engine_init() != nullptr;
     if (!g_load.engine_started) {
@@ -329,6 +348,7 @@ void build_world(RaceWorld& world) {
     if (!create_level_objects(in, &g_load.level_objects)) {
         fatal_exit(1, "Error while creating the world");
     }
+    create_collision_objects(world);
     create_car_objects(world);
 }
 
@@ -627,6 +647,7 @@ void race_release(RaceWorld& world) {
     FreeRouteGates(world);
     track_geometry_release(world.track);
     world.cars = RaceCars{};
+    world.loose = LooseObjects{};
     race_car_voices_install(world, nullptr);
     race_sounds_release();
     write_settings(world);

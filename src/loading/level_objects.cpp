@@ -1,6 +1,7 @@
 #include "loading/level_objects.h"
 
 #include "engine/objects.h"
+#include "game_facts.h"
 #include "engine/placements.h"
 #include "loading/animation_positions.h"
 
@@ -38,6 +39,27 @@ bool create_level_objects(const LevelObjectInputs& in, LevelObjects* out) {
             KX_PLACEOBJECT(&h);
             out->creation_order.push_back(i);
         }
+    }
+    return true;
+}
+
+bool find_collision_objects(const int32_t* placements, const LevelObjects& objects, std::vector<CollisionObject>* out,
+                            int32_t* missing) {
+    out->clear();
+    const auto count = static_cast<int32_t>(objects.handles.size());
+    for (int32_t i = 0; i < count; ++i) {
+        if (objects.handles[static_cast<size_t>(i)].object == nullptr) {
+            continue;
+        }
+        const int32_t kind = placement_at(placements, i).kind;
+        if (kind < kLooseKindFirst || kind > kLooseKindLast) {
+            continue;
+        }
+        if (kind - kLooseKindFirst >= static_cast<int32_t>(kLooseKinds.size())) {
+            *missing = i;
+            return false;
+        }
+        out->push_back({i, kind - kLooseKindFirst});
     }
     return true;
 }

@@ -35,4 +35,15 @@ struct LevelObjects {
 // the world has no object left.
 bool create_level_objects(const LevelObjectInputs& in, LevelObjects* out);
 
+// A created object that cars knock away: its placement and its loose-object kind.
+struct CollisionObject {
+    int32_t placement = 0;
+    int32_t kind = 0;
+};
+
+// The loose objects among the created ones, in placement order. False when one is of a kind that
+// has no collision values; `missing` then names its placement.
+bool find_collision_objects(const int32_t* placements, const LevelObjects& objects, std::vector<CollisionObject>* out,
+                            int32_t* missing);
+
 }  // namespace zv

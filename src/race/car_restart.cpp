@@ -8,12 +8,19 @@
 #include "race/car_physics.h"
 #include "race/race_world.h"
 #include "race/restart_point.h"
+#include "race/trigger_objects.h"
 
 namespace zv {
 namespace {
 
 constexpr int32_t kDropHeight = 250;
 constexpr int32_t kRetryShift = 20;
+constexpr double kQueryHeight = 750.0;
+
+int32_t place_view_group(const RaceWorld& world, int32_t piece) {
+    const auto at = static_cast<size_t>(piece);
+    return piece >= 0 && at < world.track.piece_values.size() ? world.track.piece_values[at].view_group : 0;
+}
 
 }  // namespace
 
@@ -21,10 +28,16 @@ void RestartCar(RaceWorld& world, int32_t car) {
     CarState& c = world.cars.state[static_cast<size_t>(car)];
     CarBody& b = world.cars.body[static_cast<size_t>(car)];
     const RestartPlace place = restart_place(world.track.chain, world.track.placements, world.track.mesh, c.section);
-    SurfaceGrid& grid = world.track.surface;
-    SurfaceHit hit = QuerySurface(grid, place.x, place.y + kDropHeight, place.z);
-    if (hit.code < 0) {
-        hit = QuerySurface(grid, place.x - kRetryShift, place.y + kDropHeight, place.z);
+    // The faces of the objects around the restart point, in the restart piece's view group.
+    query_neighbourhood(place.x, place.y, place.z, kQueryHeight, place_view_group(world, place.piece),
+                        world.collisions.near);
+    SurfaceHit hit;
+    for (const int32_t shift : {0, kRetryShift}) {
+        const ObjectSurfaceHits& found = ObjectSurfaceQuery(world, place.x - shift, place.y + kDropHeight, place.z, car);
+        if (found.count > 0) {
+            hit = found.hit[0];
+            break;
+        }
     }
     if (hit.code < 0) {
         log_line("Nä nu ger jag upp! Ingen yta under bilen vid restart!");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "race/race_step.h"
 #include "race/race_world.h"
@@ -24,14 +25,15 @@ int32_t volume(double v) { return static_cast<int32_t>(std::min(v, 1.0 * kFullVo
 struct Lever {
     double r, phi, vx, vz;
 };
-Lever lever(const CarBody& b, double cx, double cz) {
+Lever lever(double x, double z, double vx, double vz, double omega, double cx, double cz) {
     Lever l;
-    l.r = std::hypot(cx - b.px, cz - b.pz);
-    l.phi = l.r > 0 ? std::atan2(cz - b.pz, cx - b.px) : 0.0;
-    l.vx = b.vx - l.r * b.omega * std::sin(l.phi);
-    l.vz = b.vz + l.r * b.omega * std::cos(l.phi);
+    l.r = std::hypot(cx - x, cz - z);
+    l.phi = l.r > 0 ? std::atan2(cz - z, cx - x) : 0.0;
+    l.vx = vx - l.r * omega * std::sin(l.phi);
+    l.vz = vz + l.r * omega * std::cos(l.phi);
     return l;
 }
+Lever lever(const CarBody& b, double cx, double cz) { return lever(b.px, b.pz, b.vx, b.vz, b.omega, cx, cz); }
 
 bool network_driven(const RaceWorld& w, int32_t car) {
     return car != 0 && w.drivers.records[static_cast<size_t>(car)].driver_type == kDriverNetwork;
@@ -111,37 +113,52 @@ void contact_of(const ContactPoints& p, double& cx, double& cz, double& angle) {
     }
 }
 
-int32_t PairImpulse(CarBody& a, CarBody& b, double cx, double cz, double angle) {
-    const Lever la = lever(a, cx, cz);
-    const Lever lb = lever(b, cx, cz);
+int32_t pair_impulse(ImpulseBody& a, ImpulseBody& b, double cx, double cz, double angle, double factor, double push) {
+    const Lever la = lever(a.x, a.z, a.vx, a.vz, a.omega, cx, cz);
+    const Lever lb = lever(b.x, b.z, b.vx, b.vz, b.omega, cx, cz);
     const double st = std::sin(angle);
     const double ct = std::cos(angle);
-    const int32_t side = sign_of(ct * (cz - a.pz) - st * (cx - a.px));
+    const int32_t side = sign_of(ct * (cz - a.z) - st * (cx - a.x));
     if (sign_of((la.vx - lb.vx) * -st + (la.vz - lb.vz) * ct) != side) {
         return 0;
     }
     const double vn = (lb.vx * st - lb.vz * ct) - (la.vx * st - la.vz * ct);
     a.impact = std::fabs(vn);
     b.impact = std::fabs(vn);
-    const double e = 1.0 + a.restitution * b.restitution;
     const double ka = 2.0 * a.mass * std::cos(angle - la.phi) / a.inertia * la.r;
     const double kb = 2.0 * b.mass * std::cos(angle - lb.phi) / b.inertia * lb.r;
     const double total = a.mass + b.mass;
     const double ja =
-        b.mass / total * vn * -e / ((std::sin(la.phi) * st + std::cos(la.phi) * ct) * la.r * ka + 1.0);
+        b.mass / total * vn * -factor / ((std::sin(la.phi) * st + std::cos(la.phi) * ct) * la.r * ka + 1.0);
     a.omega += ja * ka;
     a.vx += ja * -st;
     a.vz += ja * ct;
-    a.px += sign_of(ja) * kPushApart * -st;
-    a.pz += sign_of(ja) * kPushApart * ct;
+    a.x += sign_of(ja) * push * -st;
+    a.z += sign_of(ja) * push * ct;
     const double jb =
-        a.mass / total * vn * -e / ((std::cos(lb.phi) * ct + st * std::sin(lb.phi)) * kb * lb.r + 1.0);
+        a.mass / total * vn * -factor / ((std::cos(lb.phi) * ct + st * std::sin(lb.phi)) * kb * lb.r + 1.0);
     b.omega -= jb * kb;
     b.vx -= jb * -st;
     b.vz -= jb * ct;
-    b.px += sign_of(jb) * kPushApart * st;
-    b.pz += sign_of(jb) * kPushApart * -ct;
+    b.x += sign_of(jb) * push * st;
+    b.z += sign_of(jb) * push * -ct;
     return 1;
+}
+
+int32_t PairImpulse(CarBody& a, CarBody& b, double cx, double cz, double angle) {
+    ImpulseBody ia{a.px, a.pz, a.vx, a.vz, a.omega, a.mass, a.inertia, a.impact};
+    ImpulseBody ib{b.px, b.pz, b.vx, b.vz, b.omega, b.mass, b.inertia, b.impact};
+    const int32_t applied =
+        pair_impulse(ia, ib, cx, cz, angle, 1.0 + a.restitution * b.restitution, kPushApart);
+    for (auto [body, moved] : {std::pair<CarBody*, const ImpulseBody*>{&a, &ia}, {&b, &ib}}) {
+        body->px = moved->x;
+        body->pz = moved->z;
+        body->vx = moved->vx;
+        body->vz = moved->vz;
+        body->omega = moved->omega;
+        body->impact = moved->impact;
+    }
+    return applied;
 }
 
 int32_t CarCarContact(CarBody& a, CarBody& b) {

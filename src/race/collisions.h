@@ -31,6 +31,16 @@ void edge_crossing(ContactPoints& points, double p0x, double p0z, double p1x, do
 // The mean of the points and the direction between the two farthest apart (0 when they coincide).
 void contact_of(const ContactPoints& points, double& cx, double& cz, double& angle);
 
+// A body in the ground plane as an impulse sees it, in the caller's units.
+struct ImpulseBody {
+    double x = 0, z = 0, vx = 0, vz = 0, omega = 0;
+    double mass = 0, inertia = 0;
+    double impact = 0;  // the normal speed of the contact, when the impulse was applied
+};
+// The impulse between two bodies touching at (cx, cz) along `angle`, when they approach: `factor`
+// is 1 + their restitution product, `push` how far each moves out along the normal. 1 when applied.
+int32_t pair_impulse(ImpulseBody& a, ImpulseBody& b, double cx, double cz, double angle, double factor, double push);
+
 int32_t PairImpulse(CarBody& a, CarBody& b, double cx, double cz, double angle);
 int32_t CarCarContact(CarBody& a, CarBody& b);
 int32_t WallImpulse(CarBody& body, double cx, double cz, double angle);

@@ -11,6 +11,7 @@
 #include "race/driver_personality.h"
 #include "race/driver_record.h"
 #include "race/ghost_car.h"
+#include "race/loose_objects.h"
 #include "race/race_rules.h"
 #include "race/race_setup.h"
 #include "race/track_geometry.h"
@@ -59,6 +60,7 @@ struct RaceWorld {
     GhostState ghost;
     ComputerDrivers computer;
     CollisionState collisions;
+    LooseObjects loose;
     CarEventCalls events;
 };
 

@@ -10,16 +10,35 @@ constexpr int32_t kFrameWords = 6;  // x, y, z steps and three angles
 
 int32_t turn(int32_t angle) { return angle >= 3600 ? angle - 3600 : angle; }
 
-// Word index of object p's record (the loader checked every record), -1 when not animated.
-int64_t record_start(const int32_t* words, size_t count, size_t p) {
-    if (p >= count || words[p] == -1) {
+}  // namespace
+
+// The loader checked every record.
+int64_t animation_record(const int32_t* words, size_t count, size_t p) {
+    if (words == nullptr || p >= count || words[p] == -1) {
         return -1;
     }
     const int64_t start = static_cast<int64_t>(p) + words[p];
     return start >= 0 && start + 2 <= static_cast<int64_t>(count) ? start : -1;
 }
 
-}  // namespace
+bool animation_moving(const int32_t* words, size_t count, size_t p) {
+    const int64_t start = animation_record(words, count, p);
+    if (start < 0) {
+        return false;
+    }
+    const int32_t* record = words + start;
+    const int32_t frames = record[0];
+    if (frames < 2 || start + 2 + int64_t{kFrameWords} * frames > static_cast<int64_t>(count)) {
+        return false;
+    }
+    // The frame shown last and the one before it.
+    const int32_t last = record[1] > 0 && record[1] <= frames ? record[1] - 1 : frames - 1;
+    const int32_t before = last > 0 ? last - 1 : frames - 1;
+    const int32_t* f = record + 2 + kFrameWords * last;
+    const int32_t* g = record + 2 + kFrameWords * before;
+    return f[0] != 0 || f[1] != 0 || f[2] != 0 || turn(f[3]) != turn(g[3]) || turn(f[4]) != turn(g[4]) ||
+           turn(f[5]) != turn(g[5]);
+}
 
 void AnimTick(int32_t* words, size_t count, std::vector<ObjectHandle>& handles) {
     if (words == nullptr) {
@@ -27,7 +46,7 @@ void AnimTick(int32_t* words, size_t count, std::vector<ObjectHandle>& handles) 
     }
     for (size_t p = 0; p < handles.size(); ++p) {
         ObjectHandle& h = handles[p];
-        const int64_t start = record_start(words, count, p);
+        const int64_t start = animation_record(words, count, p);
         if (start < 0 || h.object == nullptr) {
             continue;
         }

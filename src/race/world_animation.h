@@ -15,4 +15,10 @@ namespace zv {
 // steps; `handles` the placed objects' handles in placement order.
 void AnimTick(int32_t* words, size_t count, std::vector<ObjectHandle>& handles);
 
+// Word index of placed object p's animation record, -1 when it is not animated.
+int64_t animation_record(const int32_t* words, size_t count, size_t p);
+
+// True when the object's last step moved or turned it.
+bool animation_moving(const int32_t* words, size_t count, size_t p);
+
 }  // namespace zv

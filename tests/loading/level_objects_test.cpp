@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/world.h"
@@ -61,6 +62,52 @@ TEST(LevelObjects, GroundPiecesFirstThenTheRestAndObstaclesOnlyWhenSwitchedOn) {
     ASSERT_EQ(world_objects_init(51200, 51200, 2), 0);
     LevelObjects out;
     EXPECT_FALSE(create_level_objects(in, &out)) << "a world with too few objects";
+    engine_release();
+}
+
+TEST(LevelObjects, CollisionObjectsAreTheCreatedLooseObjectsOfKindsWithCollisionValues) {
+    ASSERT_NE(engine_init(), nullptr);
+    std::vector<int32_t> mesh = point_mesh();
+    // Placements, at 0..n: a crate (150), a tree (120), a cone (152), a trigger (300), a
+    // smouldering barrel (154); then, only in the second run, kind 155, which has no values.
+    std::vector<int32_t> plc = {5};
+    for (const int32_t kind : {150, 120, 152, 300, 154, 155}) {
+        plc.insert(plc.end(), {0, kind, 0, 0, 0});
+    }
+    LevelObjectInputs in;
+    in.mesh = mesh.data();
+    in.placements = plc.data();
+    for (const bool with_unknown : {false, true}) {
+        plc[0] = with_unknown ? 6 : 5;
+        ASSERT_EQ(world_objects_init(51200, 51200, 20), 0);
+        for (const bool obstacles : {true, false}) {
+            SCOPED_TRACE(std::string(with_unknown ? "with kind 155" : "known kinds") +
+                         (obstacles ? ", obstacles on" : ", obstacles off"));
+            in.obstacles = obstacles;
+            LevelObjects objects;
+            ASSERT_TRUE(create_level_objects(in, &objects));
+            std::vector<CollisionObject> found;
+            int32_t missing = -1;
+            const bool ok = find_collision_objects(plc.data(), objects, &found, &missing);
+            if (!obstacles) {
+                EXPECT_TRUE(ok) << "loose objects not created have no collision values to find";
+                EXPECT_TRUE(found.empty());
+                continue;
+            }
+            EXPECT_EQ(ok, !with_unknown);
+            if (with_unknown) {
+                EXPECT_EQ(missing, 5);
+                continue;
+            }
+            ASSERT_EQ(found.size(), 3u);
+            EXPECT_EQ(found[0].placement, 0);
+            EXPECT_EQ(found[0].kind, 0);
+            EXPECT_EQ(found[1].placement, 2);
+            EXPECT_EQ(found[1].kind, 2);
+            EXPECT_EQ(found[2].placement, 4);
+            EXPECT_EQ(found[2].kind, 4);
+        }
+    }
     engine_release();
 }
 

@@ -1,4 +1,5 @@
-// A lost car goes back on the road two sections ahead, facing along it, on every generated track.
+// A lost car goes back on the road two sections ahead, facing along it, on the ground the objects
+// around the point give, on every generated track.
 #include "race/car_restart.h"
 
 #include <gtest/gtest.h>
@@ -6,11 +7,36 @@
 #include <cmath>
 #include <string>
 
+#include "engine/objects.h"
+#include "engine/world.h"
 #include "race/loaded_track.h"
+#include "race/trigger_objects.h"
 #include "support/scenario.h"
 
 namespace zv {
 namespace {
+
+// The level's ground and road objects in a fresh world, as the race builds them.
+void place_ground_objects(const RaceWorld& w) {
+    ASSERT_NE(engine_init(), nullptr);
+    ASSERT_EQ(world_objects_init(51200, 51200, 1500), 0);
+    static std::vector<ObjectHandle> handles;
+    const int32_t count = placement_count(w.track.placements);
+    handles.assign(static_cast<size_t>(count), ObjectHandle{});
+    for (int32_t i = 0; i < count; ++i) {
+        const Placement p = placement_at(w.track.placements, i);
+        if (p.kind >= 100) {
+            continue;
+        }
+        ObjectHandle& h = handles[static_cast<size_t>(i)];
+        placement_world_position(p, &h.x, &h.y, &h.z);
+        const int32_t group = w.track.piece_values[static_cast<size_t>(i)].view_group;
+        ASSERT_EQ(object_create(&h, const_cast<int32_t*>(w.track.mesh) + p.shape_offset, 0,
+                                static_cast<int16_t>(p.kind), 0, -1, static_cast<int16_t>(group)),
+                  0);
+        KX_PLACEOBJECT(&h);
+    }
+}
 
 TEST(RestartCar, ALostCarIsPutBackOnTheRoadFacingAlongIt) {
     for (int track = 0; track < kTrackCount; ++track) {
@@ -19,6 +45,7 @@ TEST(RestartCar, ALostCarIsPutBackOnTheRoadFacingAlongIt) {
         std::string problem;
         ASSERT_TRUE(t.load(&problem)) << problem;
         RaceWorld& w = *t.world;
+        place_ground_objects(w);
         const int32_t n = w.track.chain.count;
         CarState& c = w.cars.state[1];
         const int32_t from = n / 2;
@@ -43,7 +70,10 @@ TEST(RestartCar, ALostCarIsPutBackOnTheRoadFacingAlongIt) {
                                                static_cast<int32_t>(c.z));
         EXPECT_GE(under.code, 0) << "ground under the car";
         EXPECT_LT(under.code, 40) << "and it is road";
+        EXPECT_NEAR(c.ground, surface_height_at(under, c.x, c.z), 1.0) << "the road's own height";
+        EXPECT_GT(ObjectSurfaceQuery(w, c.x, c.y, c.z, 1).count, 0) << "found on the objects around the point";
         EXPECT_NEAR(w.cars.body[1].px, c.x * 0.04596, 1e-9);
+        engine_release();
     }
 }
 

@@ -7,11 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "engine/objects.h"
+#include "engine/world.h"
+#include "platform/log.h"
 #include "race/car_crush.h"
 #include "race/collisions.h"
 #include "race/race_world.h"
 #include "race/trigger_objects.h"
 #include "race/wall_segments.h"
+#include "support/temp_dir.h"
 
 namespace zv {
 namespace {
@@ -158,6 +162,112 @@ TEST(Collisions, TriggerFacesHoldPointsOfTheirOutline) {
         if (c.code >= 0) {
             EXPECT_EQ(hit.section, 7) << c.what;
         }
+    }
+}
+
+// One triangle of `material`, 900 units along each axis from its right angle at the object.
+std::vector<int32_t> big_triangle(int32_t material) {
+    return {3, 1, 0, 0, 0, 900, 0, 0, 0, 0, 900, 15 | (material << 16), 0, 1, 2, 0};
+}
+
+TEST(Collisions, TheObjectSurfaceIsTheGroundWallAndTriggerFacesUnderThePoint) {
+    const std::vector<int32_t> square = square_shape(100);
+    const std::vector<int32_t> verge = square_shape(60);
+    const std::vector<int32_t> big = big_triangle(5);
+    // A small triangle 650-750 units from its object's position.
+    const std::vector<int32_t> far = {3, 1, 650, 0, 0, 750, 0, 0, 650, 0, 100, 15 | (5 << 16), 0, 1, 2, 0};
+    struct Case {
+        const char* what;
+        std::vector<NearObject> near;
+        double x, z;
+        std::vector<int32_t> codes;
+        bool water = false;
+    };
+    const Case cases[] = {
+        {"a road face", {{2, 1000, 0, 2000, square.data(), 4}}, 1080, 2010, {5}},
+        {"a wall face", {{2, 1000, 0, 2000, square.data(), 4}}, 1230, 2200, {100}},
+        {"a verge face is no surface", {{2, 1000, 0, 2000, verge.data(), 4}}, 1230, 2200, {}},
+        {"a standing object is no surface", {{120, 1000, 0, 2000, square.data(), 4}}, 1080, 2010, {}},
+        {"a face whose middle is far away", {{2, 1000, 0, 2000, big.data(), 4}}, 1050, 2050, {}},
+        {"the same face near its middle", {{2, 1000, 0, 2000, big.data(), 4}}, 1250, 2250, {5}},
+        {"an object beyond 600 units", {{2, 1000, 0, 2000, far.data(), 4}}, 1670, 2020, {}},
+        {"the same in water, within 900", {{2, 1000, 0, 2000, far.data(), 4}}, 1670, 2020, {5}, true},
+        {"a trigger face and the road under it",
+         {{301, 1000, 100, 2000, square.data(), 4}, {2, 1000, 0, 2000, square.data(), 4}}, 1080, 2010, {301, 5}},
+        {"a trigger far above", {{301, 1000, 300, 2000, square.data(), 4}}, 1080, 2010, {}},
+    };
+    for (const Case& c : cases) {
+        ObjectSurfaceHits hits;
+        object_surface_in(c.near, c.x, 0, c.z, c.water, hits);
+        std::vector<int32_t> codes;
+        for (int32_t i = 0; i < hits.count; ++i) {
+            codes.push_back(hits.hit[static_cast<size_t>(i)].code);
+        }
+        EXPECT_EQ(codes, c.codes) << c.what;
+    }
+    // A hit answers the ground's height at the point like a surface grid hit.
+    ObjectSurfaceHits hits;
+    object_surface_in({{2, 1000, 40, 2000, square.data(), 4}}, 1080, 0, 2010, false, hits);
+    ASSERT_EQ(hits.count, 1);
+    EXPECT_NEAR(surface_height_at(hits.hit[0], 1080, 2010), 40.0, 1e-9);
+    EXPECT_EQ(hits.hit[0].section, 4);
+    EXPECT_EQ(hits.hit[0].sectionTag, 2);
+}
+
+TEST(Collisions, TheObjectSurfaceKeepsSevenFacesAndLogsAnEighth) {
+    test::TempDir dir;
+    test::ScopedCwd cwd(dir.path());
+    const std::vector<int32_t> square = square_shape(5);
+    const std::vector<NearObject> near(8, NearObject{2, 1000, 0, 2000, square.data(), 0});
+    ObjectSurfaceHits hits;
+    log_set_to_file(true);
+    log_open();
+    object_surface_in(near, 1080, 0, 2010, false, hits);
+    log_close();
+    log_set_to_file(false);
+    EXPECT_EQ(hits.count, 7);
+    EXPECT_EQ(test::read_file_bytes(dir.path() / kLogFileName), "Nä, nu går det förlångt\n");
+}
+
+TEST(Collisions, AnimatedTriggerObjectsActOnTheCarOverTheirFaces) {
+    const std::vector<int32_t> square = square_shape(5);
+    struct Case {
+        const char* what;
+        int32_t kind, track;
+        double car_x;  // the car stands at (car_x, 0, 2010)
+        bool animated;
+        int32_t step;  // x step of the frame shown last
+        int32_t action;
+    };
+    const Case cases[] = {
+        {"a press over the car", 303, 1, 1080, true, 0, kTriggerCrush},
+        {"the same, not animated", 303, 1, 1080, false, 0, kTriggerNone},
+        {"the car beside its faces", 303, 1, 1150, true, 0, kTriggerNone},
+        {"a lava bomb within 30 on track 5", 300, 5, 1020, true, 0, kTriggerDestroy},
+        {"a lava bomb 80 away on track 5, over its faces", 300, 5, 1080, true, 0, kTriggerNone},
+        {"a lava bomb over the car elsewhere", 300, 1, 1080, true, 0, kTriggerDestroy},
+        {"a swinging log in motion", 305, 1, 1060, true, 5, kTriggerFlip},
+        {"a swinging log at rest", 305, 1, 1060, true, 0, kTriggerNone},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(engine_init(), nullptr);
+        ASSERT_EQ(world_objects_init(51200, 51200, 4), 0);
+        std::vector<ObjectHandle> handles(1);
+        handles[0].x = 1000;
+        handles[0].z = 2000;
+        ASSERT_EQ(object_create(&handles[0], const_cast<int32_t*>(square.data()), 0, static_cast<int16_t>(c.kind), 0,
+                                -1, 0),
+                  0);
+        KX_PLACEOBJECT(&handles[0]);
+        // The head's one offset, then two frames of x, y, z steps and three angles.
+        const std::vector<int32_t> words = {c.animated ? 1 : -1, 2, 0, 0, 0, 0, 0, 0, 0, c.step, 0, 0, 0, 0, 0};
+        auto w = std::make_unique<RaceWorld>();
+        w->setup.track = c.track;
+        w->cars.count = 1;
+        w->cars.state[0].x = c.car_x;
+        w->cars.state[0].z = 2010;
+        EXPECT_EQ(TriggerAction(*w, 0, {&handles, words.data(), words.size()}), c.action) << c.what;
+        engine_release();
     }
 }
 

@@ -198,6 +198,19 @@ TEST(RaceLoading, DamagedOrMissingFilesEndTheLoadWithTheirMessage) {
          "Bad placements in LEVELS\\USA\\USA.PLC"},
         {"textures cut to one page", [](const fs::path& d) { truncate_file(d / kUsa / "USA.TEX", 65536); }, 1,
          "Bad placements in LEVELS\\USA\\USA.PLC"},
+        {"a loose object of a kind without collision values",
+         [](const fs::path& d) {
+             const fs::path plc = d / kUsa / "USA.PLC";
+             std::string bytes = test::read_file_bytes(plc);
+             for (size_t at = 8; at + 4 <= bytes.size(); at += 20) {  // each placement's kind word
+                 if (const int kind = (static_cast<uint8_t>(bytes[at + 1]) & 0x0F) << 8 | static_cast<uint8_t>(bytes[at]);
+                     kind >= 150 && kind <= 199) {
+                     poke_word(plc, at / 4, 160);
+                     break;
+                 }
+             }
+         },
+         1, "which has no collision values\nIngen info om kollisions objektet!!"},
         {"animation offset past the file", [](const fs::path& d) { poke_word(d / kUsa / "USA.POS", 0, 1 << 24); }, 1,
          "LEVELS\\USA\\USA.POS: object 0 has its record"},
         {"loading picture cut short", [](const fs::path& d) { truncate_file(d / kUsa / "USA.PIC", 2000); }, 1,

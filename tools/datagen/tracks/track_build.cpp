@@ -1127,6 +1127,13 @@ void Builder::start_objects() {
     }
 }
 
+// A loose object's position: a knocked object comes to rest this far above the ground and turns
+// about it in flight, so it stands there from the start.
+namespace {
+constexpr int32_t kLooseRestHeight = 15;
+bool is_loose_kind(int kind) { return kind >= kKindObstacle && kind < kKindObstacle + 50; }
+}  // namespace
+
 // Obstacles, triggers, animated objects, emitters and the water animation strip.
 void Builder::props() {
     for (const PropDesign& p : d_.props) {
@@ -1219,7 +1226,11 @@ void Builder::props() {
         default:
             throw std::logic_error("track prop of unknown kind");
         }
-        const int obj = add_object(m, p.kind, &at);
+        P3 anchor = at;
+        if (is_loose_kind(p.kind)) {
+            anchor.h += kLooseRestHeight;
+        }
+        const int obj = add_object(m, p.kind, &anchor);
         level_.objects[static_cast<size_t>(obj)].frames = std::move(frames);
     }
 }
