@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "race/car_emitters.h"
 #include "race/effect_kinds.h"
 #include "race/loss_sequence.h"
 #include "race/race_world.h"
