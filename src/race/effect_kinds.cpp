@@ -226,8 +226,9 @@ void spawn_loose_particle(RaceWorld& world, double x, double y, double z, int32_
 }
 
 void spawn_splash(RaceWorld& world, double x, double y, double z) {
-    EffectObject e = effect_at(kEffectSplash, x, y, z);
-    effect_strip(e, kSpriteSplash, 24, 200, 4);
+    // The sprite's foot, not its middle, stands on the water.
+    EffectObject e = effect_at(kEffectSplash, x, y + 120, z);
+    effect_strip(e, kSpriteSplash, 24, 400, 6);
     e.vy = effect_fixed(0.5);
     SpawnEffect(world, e);
 }

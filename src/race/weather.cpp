@@ -194,10 +194,11 @@ void storm(RaceWorld& world, const ViewWeather& v, const CarState& c) {
         return;
     }
     const EffectOptions& o = effect_options();
-    if (zv_rand() % kThunderOdds == 0 && o.thunder != nullptr) {
+    // Random fractions, not remainders: the generator's low bits follow each other too closely.
+    if (zv_rand_fraction() * kThunderOdds < 1 && o.thunder != nullptr) {
         o.thunder(c.rearX, c.rearZ);
     }
-    if (world.setup.obstacles && zv_rand() % kStrikeOdds == 0) {
+    if (world.setup.obstacles && zv_rand_fraction() * kStrikeOdds < 1) {
         lightning_strike(world, c);
     }
 }
