@@ -194,7 +194,6 @@ void storm(RaceWorld& world, const ViewWeather& v, const CarState& c) {
         return;
     }
     const EffectOptions& o = effect_options();
-    // Random fractions, not remainders: the generator's low bits follow each other too closely.
     if (zv_rand_fraction() * kThunderOdds < 1 && o.thunder != nullptr) {
         o.thunder(c.rearX, c.rearZ);
     }
