@@ -2,7 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
 
+#include "audio/sound_catalogue.h"
+#include "audio/sound_positional.h"
+#include "audio/voices.h"
+#include "display/display.h"
+#include "race/ambient_emitters.h"
 #include "race/effect_kinds.h"
 #include "race/effects.h"
 #include "race/race_instance.h"
@@ -11,6 +18,16 @@ namespace zv {
 namespace {
 
 constexpr std::array<std::array<int32_t, 2>, 3> kScreen = {{{320, 200}, {640, 480}, {800, 600}}};
+constexpr int32_t kThunderVolume = 65536;
+
+struct RaceEffects {
+    std::array<uint8_t, 768> palette{};  // the track's own colours, before any blend
+    bool have_palette = false;
+    std::array<int32_t, 2> weather_voices{};
+    std::array<int32_t, kMaxSoundSources> source_voices{};
+};
+
+RaceEffects g_effects;
 
 // The world is the program's one race; the table's context belongs to the sounds.
 void emit(void*, const CarEffectRequest& request) {
@@ -28,16 +45,73 @@ void loose_particle(double x, double y, double z, int32_t picture) {
     spawn_loose_particle(race_world(), x, y, z, picture);
 }
 
+void sky(double rain, double flash) {
+    if (!g_effects.have_palette) {
+        return;
+    }
+    std::array<uint8_t, 768> rgb{};
+    blend_sky(g_effects.palette.data(), rain, flash, rgb.data());
+    display_set_palette(rgb.data());
+}
+
+void thunder(double x, double z) {
+    sound_play_positional(kSoundThunder.bank, kSoundThunder.slot, kSoundThunder.number, 0, kThunderVolume, 0, 0, x, z);
+}
+
+// A looping voice started silent the first time it is asked for; its volume from then on.
+void loop_volume(int32_t& handle, const SoundId& id, int32_t volume) {
+    if (handle == 0) {
+        PlayRequest request;
+        request.bank = id.bank;
+        request.slot = id.slot;
+        request.number = id.number;
+        request.loops = -1;
+        request.volume = 0;
+        handle = sound_play(request);
+    }
+    if (Voice* v = voice_of(handle)) {
+        v->volume = std::clamp(volume, 0, 65536);
+    }
+}
+
+void weather_volume(int32_t view, int32_t volume) {
+    loop_volume(g_effects.weather_voices[static_cast<size_t>(view & 1)], kSoundLevelWeather, volume);
+}
+
+void source_volume(int32_t source, int32_t volume) {
+    if (source >= 0 && source < kMaxSoundSources) {
+        loop_volume(g_effects.source_voices[static_cast<size_t>(source)], kSoundLevelAmbience, volume);
+    }
+}
+
 }  // namespace
 
-void race_effects_start(RaceWorld& world, bool skid_marks, bool smoke, int32_t resolution) {
+void blend_sky(const uint8_t* base, double rain, double flash, uint8_t* out) {
+    for (size_t i = 0; i < 768; ++i) {
+        double c = base[i];
+        c += (kRainSky[i % 3] - c) * rain;
+        c += (kFlashSky[i % 3] - c) * flash;
+        out[i] = static_cast<uint8_t>(std::clamp(std::lround(c), 0L, 255L));
+    }
+}
+
+void race_effects_start(RaceWorld& world, const RaceEffectSettings& settings) {
+    g_effects = RaceEffects{};
+    if (settings.palette != nullptr) {
+        std::memcpy(g_effects.palette.data(), settings.palette, g_effects.palette.size());
+        g_effects.have_palette = true;
+    }
     EffectOptions options;
-    options.skid_marks = skid_marks;
-    options.smoke = smoke;
-    const int32_t r = std::clamp(resolution, 0, 2);
+    options.skid_marks = settings.skid_marks;
+    options.smoke = settings.smoke;
+    const int32_t r = std::clamp(settings.resolution, 0, 2);
     options.scale_x = static_cast<int32_t>(kScreen[static_cast<size_t>(r)][0] * 204.796875);
     options.scale_y = static_cast<int32_t>(kScreen[static_cast<size_t>(r)][1] * 327.675);
     options.views = world.setup.two_players ? 2 : 1;
+    options.sky = sky;
+    options.thunder = thunder;
+    options.weather_volume = weather_volume;
+    options.source_volume = source_volume;
     effects_reset(options);
     world.events.emit_effect = emit;
     world.race.notices.hard_hit = hard_hit;

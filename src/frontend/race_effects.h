@@ -1,14 +1,26 @@
 #pragma once
 
-// Connects the cars' effect requests and the collisions' notices to the effect pool.
+// Connects the effects to the rest of the program: the cars' effect requests and the collisions'
+// notices to the effect pool, the weather's sky to the palette, thunder, the weather voices and
+// the level's sound sources to the audio.
 #include <cstdint>
 
 namespace zv {
 
 struct RaceWorld;
 
-// At the start of a race: empties the pool with the settings' skid-mark and smoke options; sprites
-// are sized for the resolution (0-2).
-void race_effects_start(RaceWorld& world, bool skid_marks, bool smoke, int32_t resolution);
+struct RaceEffectSettings {
+    bool skid_marks = true;
+    bool smoke = true;
+    int32_t resolution = 0;             // 0-2: sprites are sized for it
+    const uint8_t* palette = nullptr;   // the track's 768 palette bytes; null: the sky stays
+};
+
+// At the start of a race: empties the pool with the settings' options.
+void race_effects_start(RaceWorld& world, const RaceEffectSettings& settings);
+
+// The palette `base` darkened towards the rain's sky by `rain`, then lit towards white by
+// `flash` (each 0-1), into `out` (768 bytes each).
+void blend_sky(const uint8_t* base, double rain, double flash, uint8_t* out);
 
 }  // namespace zv

@@ -604,7 +604,12 @@ void race_load_stage3(RaceWorld& world) {
     const int32_t sky = g_load.loading_picture[kPictureHeaderSize + kSkySample.y * kLoadingPictureWidth + kSkySample.x];
     const auto& records = g_load.settings.best_times[static_cast<size_t>(g_load.track)];
     race_frame_start(world, records[kBestLap].times[0], records[kBestTotal].times[0]);
-    race_effects_start(world, g_load.settings.skid_marks != 0, g_load.settings.smoke != 0, g_load.settings.resolution);
+    RaceEffectSettings effects;
+    effects.skid_marks = g_load.settings.skid_marks != 0;
+    effects.smoke = g_load.settings.smoke != 0;
+    effects.resolution = g_load.settings.resolution;
+    effects.palette = palette_rgb();
+    race_effects_start(world, effects);
     world.race.views = g_load.views;
     race_keys_reset();
     race_results_race_setup(world, g_load.settings.track);

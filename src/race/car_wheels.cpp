@@ -8,6 +8,7 @@
 #include "race/car_math.h"
 #include "race/car_physics.h"
 #include "race/car_tables.h"
+#include "race/effects.h"
 #include "race/race_rules.h"
 #include "race/race_world.h"
 
@@ -113,8 +114,13 @@ void car_step(RaceWorld& world, int32_t car, bool network, int32_t event) {
     for (size_t w = 0; w < 4; ++w) {
         bool found = false;
         p.height[w] = probe_wheel(world, c, w, c.lookAhead, prev_ground, &found);
-        if (w == 0 && !network && world.events.trigger_action != nullptr) {
-            incidents = incidents_of_trigger(world.events.trigger_action(world.events.context, world, car));
+        if (w == 0 && !network) {
+            // A lightning bolt over the car flips it, as a trigger object of kind 301 would.
+            int32_t action = lightning_strikes(c.x, c.y, c.z) ? kTriggerFlip : kTriggerNone;
+            if (action == kTriggerNone && world.events.trigger_action != nullptr) {
+                action = world.events.trigger_action(world.events.context, world, car);
+            }
+            incidents = incidents_of_trigger(action);
         }
         LapCheck(world, car, c.wheelHit[w].section);
         p.counted[w] = wheel_codes(c, c.wheelCode[w], p.height[w]);

@@ -1,6 +1,7 @@
 #include "race/effect_kinds.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/car_layout.h"
@@ -15,31 +16,7 @@ namespace {
 
 constexpr int32_t kMaxSpriteSize = 10000;  // keeps size x scale inside int32
 
-int32_t fixed(double v) { return static_cast<int32_t>(std::lround(v * kFixedOne)); }
 double r() { return zv_rand_fraction(); }
-
-int32_t tenths(double radians) {
-    const int32_t t = static_cast<int32_t>(radians * kTenthsPerRadian) % 3600;
-    return t < 0 ? t + 3600 : t;
-}
-
-EffectObject at(int32_t kind, double x, double y, double z) {
-    EffectObject e;
-    e.kind = kind;
-    e.x = fixed(x);
-    e.y = fixed(y);
-    e.z = fixed(z);
-    return e;
-}
-
-void strip(EffectObject& e, EffectSprite sprite, int32_t life, int32_t size, int32_t size_rate) {
-    e.pictures = sprite;
-    e.life = life;
-    e.size = size;
-    e.sizeRate = size_rate;
-    // Runs through the strip once over its life.
-    e.frameRate = kEffectSprites[sprite].count * kFixedOne / std::max(life, 1);
-}
 
 EffectSprite sprite_of(EffectPictures p) {
     switch (p) {
@@ -56,51 +33,43 @@ EffectSprite sprite_of(EffectPictures p) {
     }
 }
 
-// A point in the car's frame (x along the heading, z to the side, y down) in the world.
-void car_point(const CarState& c, double ox, double oy, double oz, double& x, double& y, double& z) {
-    const double ch = std::cos(c.heading), sh = std::sin(c.heading);
-    x = c.x + ox * ch - oz * sh;
-    z = c.z + ox * sh + oz * ch;
-    y = c.y - oy;
-}
-
 void particle(RaceWorld& world, const CarEffectRequest& q) {
     const bool smoke = q.pictures == EffectPictures::Smoke || q.pictures == EffectPictures::None;
     if (smoke && !effect_options().smoke) {
         return;
     }
-    EffectObject e = at(kEffectSprite, q.position[0], q.position[1], q.position[2]);
+    EffectObject e = effect_at(kEffectSprite, q.position[0], q.position[1], q.position[2]);
     if (q.car >= 0 && q.car < world.cars.count) {
         double x = 0, y = 0, z = 0;
         car_point(world.cars.state[static_cast<size_t>(q.car)], q.offset[0], q.offset[1], q.offset[2], x, y, z);
-        e.x = fixed(x), e.y = fixed(y), e.z = fixed(z);
+        e.x = effect_fixed(x), e.y = effect_fixed(y), e.z = effect_fixed(z);
     }
     if (q.life > 0) {
-        strip(e, sprite_of(q.pictures), q.life, static_cast<int32_t>(q.size), static_cast<int32_t>(q.growth));
-        e.vx = fixed(q.speed[0]), e.vy = fixed(q.speed[1]), e.vz = fixed(q.speed[2]);
-        e.drag = fixed(q.drag);
+        effect_strip(e, sprite_of(q.pictures), q.life, static_cast<int32_t>(q.size), static_cast<int32_t>(q.growth));
+        e.vx = effect_fixed(q.speed[0]), e.vy = effect_fixed(q.speed[1]), e.vz = effect_fixed(q.speed[2]);
+        e.drag = effect_fixed(q.drag);
     } else {
         // A smoking crushed car: a slow rising puff.
-        strip(e, kSpriteSmoke, 30, 120, 3);
-        e.vx = fixed(r() - 0.5), e.vy = fixed(1), e.vz = fixed(r() - 0.5);
+        effect_strip(e, kSpriteSmoke, 30, 120, 3);
+        e.vx = effect_fixed(r() - 0.5), e.vy = effect_fixed(1), e.vz = effect_fixed(r() - 0.5);
     }
     if (q.pictures == EffectPictures::LightLeft || q.pictures == EffectPictures::LightRight) {
         e.frame = q.picture * kFixedOne;
         e.frameRate = 0;
     }
     e.shape = q.shape;
-    e.angles = {tenths(q.roll), tenths(q.heading), tenths(q.pitch)};
+    e.angles = {effect_tenths(q.roll), effect_tenths(q.heading), effect_tenths(q.pitch)};
     SpawnEffect(world, e);
 }
 
 void debris_burst(RaceWorld& world, double x, double y, double z, double spread, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
-        EffectObject e = at(kEffectDebris, x, y, z);
+        EffectObject e = effect_at(kEffectDebris, x, y, z);
         const bool spark = (i & 1) != 0;
-        strip(e, spark ? kSpriteSpark : kSpriteDebris, 25 + zv_rand() % 15, spark ? 40 : 70, 0);
-        e.vx = fixed((8 * r() - 4) * (0.5 + spread));
-        e.vy = fixed(3 + 4 * r());
-        e.vz = fixed((8 * r() - 4) * (0.5 + spread));
+        effect_strip(e, spark ? kSpriteSpark : kSpriteDebris, 25 + zv_rand() % 15, spark ? 40 : 70, 0);
+        e.vx = effect_fixed((8 * r() - 4) * (0.5 + spread));
+        e.vy = effect_fixed(3 + 4 * r());
+        e.vz = effect_fixed((8 * r() - 4) * (0.5 + spread));
         e.drag = 1000;
         e.gravity = -300;
         SpawnEffect(world, e);
@@ -108,6 +77,38 @@ void debris_burst(RaceWorld& world, double x, double y, double z, double spread,
 }
 
 }  // namespace
+
+int32_t effect_tenths(double radians) {
+    const int32_t t = static_cast<int32_t>(radians * kTenthsPerRadian) % 3600;
+    return t < 0 ? t + 3600 : t;
+}
+
+int32_t effect_fixed(double v) { return static_cast<int32_t>(std::lround(v * kFixedOne)); }
+
+EffectObject effect_at(int32_t kind, double x, double y, double z) {
+    EffectObject e;
+    e.kind = kind;
+    e.x = effect_fixed(x);
+    e.y = effect_fixed(y);
+    e.z = effect_fixed(z);
+    return e;
+}
+
+void effect_strip(EffectObject& e, EffectSprite sprite, int32_t life, int32_t size, int32_t size_rate) {
+    e.pictures = sprite;
+    e.life = life;
+    e.size = size;
+    e.sizeRate = size_rate;
+    // Runs through the strip once over its life.
+    e.frameRate = kEffectSprites[sprite].count * kFixedOne / std::max(life, 1);
+}
+
+void car_point(const CarState& c, double ox, double oy, double oz, double& x, double& y, double& z) {
+    const double ch = std::cos(c.heading), sh = std::sin(c.heading);
+    x = c.x + ox * ch - oz * sh;
+    z = c.z + ox * sh + oz * ch;
+    y = c.y - oy;
+}
 
 const char* effect_label(int32_t kind) {
     switch (kind) {
@@ -167,22 +168,24 @@ void sprite_tick(int32_t slot, EffectObject& e, const char* label) {
 
 void lightning_tick(RaceWorld& world, int32_t slot, EffectObject& e) {
     if (e.age == 0) {
+        // Sparks fly where the bolt meets the ground (its height is kept in the first spare).
         for (int32_t i = 0; i < 12; ++i) {
             EffectObject p = e;
             p.kind = kEffectPoint;
-            strip(p, kSpriteSpark, 15, 30, 0);
-            p.vx = fixed(8 * r() - 4), p.vy = fixed(3 + 3 * r()), p.vz = fixed(8 * r() - 4);
+            p.y = e.spare[0] * kFixedOne;
+            effect_strip(p, kSpriteSpark, 15, 30, 0);
+            p.vx = effect_fixed(8 * r() - 4), p.vy = effect_fixed(3 + 3 * r()), p.vz = effect_fixed(8 * r() - 4);
             p.gravity = -153;
             SpawnEffect(world, p);
         }
         e.angles = {static_cast<int32_t>(50 * r()), static_cast<int32_t>(3599 * r()), 0};
     }
-    const EffectOptions& o = effect_options();
-    static constexpr double kFlash[] = {0.4, 0.8, 0.5};
-    if (o.views == 1 && o.blend_palette != nullptr && e.age < 3) {
-        o.blend_palette(255, 255, 255, kFlash[e.age]);
-    } else if (o.views == 1 && o.blend_palette != nullptr && e.age == 3) {
-        o.blend_palette(255, 255, 255, 0);
+    // The sky lights up for three ticks.
+    static constexpr std::array<double, 3> kFlash = {0.4, 0.8, 0.5};
+    if (e.age < static_cast<int32_t>(kFlash.size())) {
+        effects_set_flash(kFlash[static_cast<size_t>(e.age)]);
+    } else if (e.age == static_cast<int32_t>(kFlash.size())) {
+        effects_set_flash(0);
     }
     sprite_tick(slot, e, effect_label(e.kind));
 }
@@ -198,7 +201,7 @@ void spawn_car_effect(RaceWorld& world, const CarEffectRequest& q) {
     case kEffectExplosion:
     case kEffectSink:
     case kEffectLost: {
-        EffectObject e = at(q.kind, q.position[0], q.position[1], q.position[2]);
+        EffectObject e = effect_at(q.kind, q.position[0], q.position[1], q.position[2]);
         e.spare[0] = q.car;
         e.life = 80;
         SpawnEffect(world, e);
@@ -216,76 +219,18 @@ void spawn_loose_particle(RaceWorld& world, double x, double y, double z, int32_
         return;
     }
     static constexpr EffectSprite kPuff[] = {kSpriteSmoke, kSpriteDarkSmoke, kSpriteExplosion};
-    EffectObject e = at(kEffectSprite, x, y, z);
-    strip(e, kPuff[std::clamp(picture, 0, 2)], 30, size, size / 30);
-    e.vx = fixed(r() - 0.5), e.vy = fixed(1.5), e.vz = fixed(r() - 0.5);
+    EffectObject e = effect_at(kEffectSprite, x, y, z);
+    effect_strip(e, kPuff[std::clamp(picture, 0, 2)], 30, size, size / 30);
+    e.vx = effect_fixed(r() - 0.5), e.vy = effect_fixed(1.5), e.vz = effect_fixed(r() - 0.5);
     SpawnEffect(world, e);
 }
 
 void spawn_splash(RaceWorld& world, double x, double y, double z) {
-    EffectObject e = at(kEffectSplash, x, y, z);
-    strip(e, kSpriteSplash, 24, 200, 4);
-    e.vy = fixed(0.5);
+    // The sprite's foot, not its middle, stands on the water.
+    EffectObject e = effect_at(kEffectSplash, x, y + 120, z);
+    effect_strip(e, kSpriteSplash, 24, 400, 6);
+    e.vy = effect_fixed(0.5);
     SpawnEffect(world, e);
-}
-
-void wheel_emitters_tick(RaceWorld& world) {
-    for (int32_t car = 0; car < world.cars.count; ++car) {
-        const CarState& c = world.cars.state[static_cast<size_t>(car)];
-        if (!car_active(c) || c.airborne != 0) {
-            continue;
-        }
-        int32_t code = c.wheelCode[2];
-        if (code < 0 || code > 39) {
-            code = c.wheelCode[3];
-        }
-        const double speed2 = c.speedKmh * c.speedKmh * 0.001;
-        if ((code == 4 || code == 14 || code == 24) && c.speedKmh > 20 && 70 * r() < speed2 && effect_options().smoke) {
-            EffectObject e = at(kEffectSprite, c.rearX, c.y + 5, c.rearZ);
-            strip(e, kSpriteDust, 100, 150 + static_cast<int32_t>(150 * r()), 2);
-            e.vy = fixed(0.3);
-            SpawnEffect(world, e);
-        }
-        if (c.landing == 1 && (code == 1 || code == 3 || code == 4 || code == 11 || code == 13 || code == 14 ||
-                               code == 21 || code == 23 || code == 24)) {
-            for (const double side : {-1.0, 1.0}) {
-                double x = 0, y = 0, z = 0;
-                car_point(c, c.frontDist, 0, side * std::fabs(c.wheelOffsetZ[0]), x, y, z);
-                EffectObject e = at(kEffectSprite, x, c.ground + 5, z);
-                strip(e, kSpriteDust, 40, 50 + static_cast<int32_t>(50 * r()), 2 + static_cast<int32_t>(2 * r()));
-                e.shape = 4;
-                e.vx = fixed(2 * r() - 1), e.vy = fixed(-1), e.vz = fixed(2 * r() - 1);
-                SpawnEffect(world, e);
-            }
-        }
-        if (c.inWater != 0 && c.speedKmh > 5 && zv_rand() % 4 == 0) {
-            spawn_splash(world, c.x, c.ground, c.z);
-        }
-        for (int32_t w = 0; w < 4; ++w) {
-            const int32_t wc = c.wheelCode[static_cast<size_t>(w)];
-            if (wc == 90 && c.speedKmh > 100) {
-                double x = 0, y = 0, z = 0;
-                car_point(c, c.wheelOffsetX[static_cast<size_t>(w)] * (1 - 0.2 * r()), 0,
-                          c.wheelOffsetZ[static_cast<size_t>(w)], x, y, z);
-                EffectObject e = at(kEffectPoint, x, c.ground + 2, z);
-                strip(e, kSpriteSpark, 12, 20, 0);
-                e.vx = fixed(0.1 * c.dx + 2 * r() - 1), e.vy = fixed(1.2), e.vz = fixed(0.1 * c.dz + 2 * r() - 1);
-                e.drag = 993, e.gravity = -153;
-                SpawnEffect(world, e);
-            }
-            if ((wc == 6 || wc == 16 || wc == 26) && c.speedKmh > 5) {
-                double x = 0, y = 0, z = 0;
-                car_point(c, c.wheelOffsetX[static_cast<size_t>(w)], 0, c.wheelOffsetZ[static_cast<size_t>(w)], x, y, z);
-                for (int32_t i = 0; i < 2; ++i) {
-                    EffectObject e = at(kEffectGrowingPoint, x, c.ground, z);
-                    strip(e, kSpriteSplash, 60, 40, 2);
-                    e.vx = fixed(c.dx + 4 * r() - 2), e.vy = fixed(1 + r()), e.vz = fixed(c.dz + 4 * r() - 2);
-                    e.drag = 980, e.gravity = -80;
-                    SpawnEffect(world, e);
-                }
-            }
-        }
-    }
 }
 
 }  // namespace zv

@@ -3,12 +3,25 @@
 // What each effect kind looks like and how it moves, and the effects the cars ask for.
 #include <cstdint>
 
+#include "engine/car_layout.h"
 #include "race/car_events.h"
 #include "race/effects.h"
 
 namespace zv {
 
 struct RaceWorld;
+struct CarState;
+
+// World units as a record's fixed point.
+int32_t effect_fixed(double v);
+// Radians as tenths of a degree, 0-3599.
+int32_t effect_tenths(double radians);
+// A request of `kind` at a world point.
+EffectObject effect_at(int32_t kind, double x, double y, double z);
+// Draws the effect from a sprite strip, run through once over its life.
+void effect_strip(EffectObject& e, EffectSprite sprite, int32_t life, int32_t size, int32_t size_rate);
+// A point in the car's frame (x along the heading, z to the side, y down) in the world.
+void car_point(const CarState& c, double ox, double oy, double oz, double& x, double& y, double& z);
 
 // The log label of a kind's failed move.
 const char* effect_label(int32_t kind);
@@ -27,8 +40,5 @@ void spawn_hit_debris(RaceWorld& world, double x, double y, double z);
 void spawn_loose_particle(RaceWorld& world, double x, double y, double z, int32_t picture, int32_t size = 100);
 // A splash where a car touches water.
 void spawn_splash(RaceWorld& world, double x, double y, double z);
-
-// Dust, sparks and spray from the wheels of every active car.
-void wheel_emitters_tick(RaceWorld& world);
 
 }  // namespace zv

@@ -6,6 +6,8 @@
 #include "engine/car_layout.h"
 #include "engine/objects.h"
 #include "platform/log.h"
+#include "race/ambient_emitters.h"
+#include "race/car_emitters.h"
 #include "race/effect_kinds.h"
 #include "race/loss_sequence.h"
 #include "race/race_world.h"
@@ -19,12 +21,15 @@ constexpr int32_t kCullDistance = 3500;
 constexpr int32_t kSecondViewCullDistance = 2500;
 constexpr double kCullEndsAfterFinish = 120;
 constexpr int32_t kShapeWords = 15;
+constexpr double kBoltReach = 60;          // x and z from the bolt's foot
+constexpr double kBoltHeightReach = 190;   // the trigger objects' height reach
 
 struct EffectPool {
     std::array<EffectObject, kEffectPoolSize> slots{};
     std::array<ObjectHandle, kEffectPoolSize> handles{};
     std::array<std::array<int32_t, kShapeWords>, kEffectPoolSize> shapes{};
     EffectOptions options;
+    double rain_sky = 0, flash = 0;
 };
 
 EffectPool g_pool;
@@ -72,6 +77,8 @@ void effects_reset(const EffectOptions& options) {
     g_pool.options = options;
     skid_marks_reset();
     weather_reset();
+    car_emitters_reset();
+    ambient_emitters_reset();
 }
 
 const EffectOptions& effect_options() { return g_pool.options; }
@@ -105,14 +112,56 @@ int32_t SpawnEffect(const RaceWorld& world, const EffectObject& request) {
 }
 
 void ObjectTick(RaceWorld& world) {
+    bool bolt = false;
     for (int32_t slot = 0; slot < kEffectPoolSize; ++slot) {
         if (g_pool.slots[static_cast<size_t>(slot)].kind != kEffectFree) {
             tick_slot(world, slot);
+            bolt = bolt || g_pool.slots[static_cast<size_t>(slot)].kind == kEffectLightning;
         }
     }
+    if (!bolt) {
+        effects_set_flash(0);  // a bolt that lost its slot takes its flash with it
+    }
     wheel_emitters_tick(world);
+    last_car_smoke_tick(world);
+    ambient_emitters_tick(world);
     skid_marks_tick(world);
     weather_tick(world);
+}
+
+namespace {
+
+void tell_sky() {
+    const EffectOptions& o = g_pool.options;
+    if (o.views == 1 && o.sky != nullptr) {
+        o.sky(g_pool.rain_sky, g_pool.flash);
+    }
+}
+
+}  // namespace
+
+void effects_set_rain_sky(double strength) {
+    if (strength != g_pool.rain_sky) {
+        g_pool.rain_sky = strength;
+        tell_sky();
+    }
+}
+
+void effects_set_flash(double strength) {
+    if (strength != g_pool.flash) {
+        g_pool.flash = strength;
+        tell_sky();
+    }
+}
+
+bool lightning_strikes(double x, double y, double z) {
+    for (const EffectObject& e : g_pool.slots) {
+        if (e.kind == kEffectLightning && e.age > 0 && std::fabs(e.x / double{kFixedOne} - x) < kBoltReach &&
+            std::fabs(e.z / double{kFixedOne} - z) < kBoltReach && std::fabs(e.spare[0] - y) < kBoltHeightReach) {
+            return true;
+        }
+    }
+    return false;
 }
 
 const EffectObject& effect_slot(int32_t slot) { return g_pool.slots[static_cast<size_t>(slot)]; }

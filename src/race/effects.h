@@ -49,14 +49,24 @@ struct EffectObject {
 // Priority of kinds 1-11: a full pool gives a busy slot of lower priority to a new effect.
 constexpr std::array<int32_t, kEffectKinds> kEffectPriority = {5, 2, 90, 20, 10, 10, 90, 2, 50, 90, 10};
 
+// The colour the rain darkens the palette towards, and the lightning's flash.
+constexpr std::array<int32_t, 3> kRainSky = {34, 34, 49};
+constexpr std::array<int32_t, 3> kFlashSky = {255, 255, 255};
+
 struct EffectOptions {
     bool skid_marks = true;
     bool smoke = true;
     // The view's resolution scale values that size sprites (65535 each at 320 x 200).
     int32_t scale_x = 65535, scale_y = 65535;
     int32_t views = 1;
-    // Blends the palette towards a colour (0 = none, 1 = full); null does nothing.
-    void (*blend_palette)(int32_t r, int32_t g, int32_t b, double strength) = nullptr;
+    // What the effects change outside the world; a null call does nothing.
+    // The palette: towards the rain's sky by `rain`, then towards white by `flash` (0 = none).
+    void (*sky)(double rain, double flash) = nullptr;
+    // A thunder clap heard from (x, z).
+    void (*thunder)(double x, double z) = nullptr;
+    // The loudness (65536 = full) of a view's weather voice and of a placed sound source.
+    void (*weather_volume)(int32_t view, int32_t volume) = nullptr;
+    void (*source_volume)(int32_t source, int32_t volume) = nullptr;
 };
 
 // Empties the pool, the skid marks and the weather (a race loads or ends). The engine objects of
@@ -68,6 +78,14 @@ const EffectOptions& effect_options();
 int32_t SpawnEffect(const RaceWorld& world, const EffectObject& request);
 // One object tick of everything that moves and is no car: effects, skid marks, weather.
 void ObjectTick(RaceWorld& world);
+
+// The palette's two blends; the sky call hears of every change.
+void effects_set_rain_sky(double strength);
+void effects_set_flash(double strength);
+
+// True while a lightning bolt stands over (x, z) and its ground lies within reach of height y:
+// the bolt flips a car there.
+bool lightning_strikes(double x, double y, double z);
 
 const EffectObject& effect_slot(int32_t slot);
 int32_t effects_live_count();

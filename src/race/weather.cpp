@@ -26,6 +26,9 @@ constexpr double kFinishedTimer = 120;
 constexpr int32_t kLevelOrigin = 25600;
 constexpr int32_t kBoltHalfHeight = 300;
 constexpr int32_t kStrikeOdds = 200;  // one tick in this many
+constexpr int32_t kThunderOdds = 100;
+constexpr int32_t kVoiceStep = 2500;
+constexpr int32_t kVoiceRise = 30000;  // rain and wind swell up to this while the weather lasts
 
 struct Drop {
     int32_t x = 0, y = 0, z = 0;
@@ -36,6 +39,7 @@ struct ViewWeather {
     int32_t count = 0;
     double fall = 0, drift = 0, phase = 0;
     double last_step = 0;
+    int32_t voice = 0;  // the weather voice's loudness, 65536 = full
     std::array<int32_t, kShapeWords> shape{};
     std::array<ObjectHandle, 9> objects{};
 };
@@ -130,11 +134,72 @@ void lightning_strike(RaceWorld& world, const CarState& car) {
     e.x = static_cast<int32_t>((w[2] + kLevelOrigin + 200 * zv_rand_fraction() - 100) * kFixedOne);
     e.y = static_cast<int32_t>((w[3] + kBoltHalfHeight) * kFixedOne);
     e.z = static_cast<int32_t>((w[4] + kLevelOrigin + 200 * zv_rand_fraction() - 100) * kFixedOne);
+    e.spare[0] = w[3];  // the ground under the bolt
     e.pictures = kSpriteLightning;
     e.frame = static_cast<int32_t>(4 * zv_rand_fraction()) * kFixedOne;
     e.size = kBoltHalfHeight / 2;
     e.life = 8;
-    SpawnEffect(world, e);
+    if (SpawnEffect(world, e) >= 0 && effect_options().thunder != nullptr) {
+        effect_options().thunder(e.x / double{kFixedOne}, e.z / double{kFixedOne});
+    }
+}
+
+// Every flake's second vertex trails the first against the car's motion.
+void streak(ViewWeather& v, const CarState& car) {
+    const double length = car.speedKmh / 3 + 3;
+    const int32_t dx = static_cast<int32_t>(std::cos(car.travel) * length);
+    const int32_t dz = static_cast<int32_t>(std::sin(car.travel) * length);
+    int32_t* w = v.shape.data() + 2;
+    for (int32_t i = 0; i < v.count; ++i, w += 6) {
+        w[3] = w[0] - dx;
+        w[4] = w[1];
+        w[5] = w[2] - dz;
+    }
+}
+
+// The rain and the snow of one view: drops come and go a step at a time, then fall every tick.
+void fall(RaceWorld& world, ViewWeather& v, int32_t view, int32_t kind, const CarState& c, bool on, bool over) {
+    const int32_t views = world.setup.two_players ? 2 : 1;
+    if (world.race.raceUnits - v.last_step > 2) {
+        v.last_step = std::trunc(world.race.raceUnits);
+        add_or_remove(v, on && world.cameras.postFinishTimer < 0);
+        if (over) {
+            v.count = 0;
+        }
+        build_shape(v, kind);
+        v.voice = v.count * (kind == kWeatherRain ? 4 : 2) * 655;
+        if (kind == kWeatherRain && views == 1 && view == 0) {
+            effects_set_rain_sky(0.01 * v.count);
+        }
+    }
+    if (kind == kWeatherRain) {
+        v.drift += 5;
+        v.fall -= 25;
+    } else {
+        v.fall -= 5;
+        v.phase = std::fmod(v.phase + 0.11781, kTwoPi);
+        v.drift = 20 * std::sin(v.phase);
+        streak(v, c);
+    }
+    if (v.fall < -800) {
+        v.fall += 800;
+        v.drift = 0;
+    }
+    place_objects(v, c);
+}
+
+// Thunder now and then, and lightning on the road ahead when the obstacles are on.
+void storm(RaceWorld& world, const ViewWeather& v, const CarState& c) {
+    if (v.count == 0 || world.cameras.postFinishTimer >= 0) {
+        return;
+    }
+    const EffectOptions& o = effect_options();
+    if (zv_rand_fraction() * kThunderOdds < 1 && o.thunder != nullptr) {
+        o.thunder(c.rearX, c.rearZ);
+    }
+    if (world.setup.obstacles && zv_rand_fraction() * kStrikeOdds < 1) {
+        lightning_strike(world, c);
+    }
 }
 
 }  // namespace
@@ -157,47 +222,37 @@ void weather_reset() { g_weather = Weather{}; }
 
 int32_t weather_face_count(int32_t view) { return 2 * g_weather.views[static_cast<size_t>(view)].count; }
 
+int32_t weather_voice(int32_t view) { return g_weather.views[static_cast<size_t>(view)].voice; }
+
 void weather_tick(RaceWorld& world) {
     const int32_t kind = kTrackWeather[static_cast<size_t>(world.setup.track % kTrackCount)];
-    if (kind != kWeatherRain && kind != kWeatherSnow) {
+    if (kind == kWeatherNone || world.cars.count <= 0) {
         return;
     }
     const int32_t views = world.setup.two_players ? 2 : 1;
-    const bool over = world.cars.count > 0 && world.cars.state[0].finished != 0 &&
-                      world.cameras.postFinishTimer >= kFinishedTimer;
+    const bool over = world.cars.state[0].finished != 0 && world.cameras.postFinishTimer >= kFinishedTimer &&
+                      (views == 1 || world.cars.count < 2 || world.cars.state[1].finished != 0);
+    const EffectOptions& o = effect_options();
     for (int32_t view = 0; view < views && view < world.cars.count; ++view) {
         ViewWeather& v = g_weather.views[static_cast<size_t>(view)];
         const int32_t car = view == 0 && views == 1 ? world.cameras.viewCar : view;
         const CarState& c = world.cars.state[static_cast<size_t>(std::clamp(car, 0, world.cars.count - 1))];
-        if (world.race.raceUnits - v.last_step > 2) {
-            v.last_step = std::trunc(world.race.raceUnits);
-            const bool on = weather_on(kind, c.section) && world.cameras.postFinishTimer < 0;
-            add_or_remove(v, on);
-            if (over) {
-                v.count = 0;
-            }
-            build_shape(v, kind);
-            const EffectOptions& o = effect_options();
-            if (kind == kWeatherRain && views == 1 && o.blend_palette != nullptr) {
-                o.blend_palette(34, 34, 49, 0.01 * v.count);
+        const bool on = weather_on(kind, c.section);
+        if (kind == kWeatherRain || kind == kWeatherSnow) {
+            fall(world, v, view, kind, c, on, over);
+        }
+        if (kind == kWeatherRain || kind == kWeatherSoundOnly) {
+            if (on && v.voice < kVoiceRise) {
+                v.voice += kVoiceStep;
+            } else if (!on) {
+                v.voice = std::max(0, v.voice - kVoiceStep);
             }
         }
-        if (kind == kWeatherRain) {
-            v.drift += 5;
-            v.fall -= 25;
-        } else {
-            v.fall -= 5;
-            v.phase = std::fmod(v.phase + 0.11781, kTwoPi);
-            v.drift = 20 * std::sin(v.phase);
+        if (o.weather_volume != nullptr) {
+            o.weather_volume(view, v.voice);
         }
-        if (v.fall < -800) {
-            v.fall += 800;
-            v.drift = 0;
-        }
-        place_objects(v, c);
-        if (kind == kWeatherRain && world.setup.obstacles && v.count > 0 && weather_on(kind, c.section) &&
-            world.cameras.postFinishTimer < 0 && zv_rand() % kStrikeOdds == 0) {
-            lightning_strike(world, c);
+        if (kind == kWeatherRain && on) {
+            storm(world, v, c);
         }
     }
 }

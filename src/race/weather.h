@@ -15,6 +15,8 @@ bool weather_on(int32_t weather_kind, int32_t section);
 
 void weather_reset();
 void weather_tick(RaceWorld& world);
+// The loudness of a view's weather voice (65536 = full).
+int32_t weather_voice(int32_t view);
 // Faces of a view's mesh.
 int32_t weather_face_count(int32_t view);
 

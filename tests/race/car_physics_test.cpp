@@ -9,6 +9,7 @@
 
 #include "race/car_body.h"
 #include "race/car_physics.h"
+#include "race/effects.h"
 #include "race/physics_track.h"
 #include "race/car_drive.h"
 
@@ -236,6 +237,26 @@ TEST(CarPhysics, AFlipLastsEightyTicksAndSetsTheCarBackLevel) {
     EXPECT_EQ(car.pitch, 0);
     EXPECT_EQ(car.shownPitch, 0);
     EXPECT_EQ(car.destroyed, 0);
+}
+
+TEST(CarPhysics, ALightningBoltOverTheCarFlipsIt) {
+    PhysicsTrack t(5, 3, road);
+    RaceWorld& w = *t.world;
+    Recorder rec;
+    rec.attach(w);
+    CarState& car = t.add_car(0, 1500, 1500);
+    effects_reset(EffectOptions{});
+    EffectObject bolt;
+    bolt.kind = kEffectLightning;
+    bolt.x = static_cast<int32_t>(car.x * kFixedOne);
+    bolt.z = static_cast<int32_t>(car.z * kFixedOne);
+    bolt.spare[0] = static_cast<int32_t>(car.y);
+    bolt.life = 8;
+    ASSERT_GE(SpawnEffect(w, bolt), 0);
+    ObjectTick(w);  // it strikes
+    test::race_ticks(w, 1);
+    EXPECT_EQ(car.flipTicks, 1);
+    effects_reset(EffectOptions{});
 }
 
 TEST(CarPhysics, ABumpThrowsTheCarUpAndSoundsOnlyOncePerCooldown) {

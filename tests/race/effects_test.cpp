@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
+#include "race/ambient_emitters.h"
+#include "race/car_emitters.h"
 #include "race/effect_kinds.h"
 #include "race/loss_sequence.h"
 #include "race/race_world.h"
@@ -286,6 +289,156 @@ TEST(Weather, DropsComeOneAStepWhileTheCarIsInTheWeatherAndGoWhenItLeaves) {
         ObjectTick(*w);
     }
     EXPECT_EQ(weather_face_count(0), kWeatherFaces - 20);
+}
+
+// What the effects told the program: the sky's blends, thunder claps and voice volumes.
+struct Heard {
+    std::vector<std::array<double, 2>> skies;
+    int32_t thunder = 0;
+    std::array<int32_t, 2> weather{};
+    std::array<int32_t, 2> source{-1, -1};
+};
+Heard g_heard;
+
+EffectOptions listening() {
+    g_heard = Heard{};
+    EffectOptions o;
+    o.sky = [](double rain, double flash) { g_heard.skies.push_back({rain, flash}); };
+    o.thunder = [](double, double) { g_heard.thunder += 1; };
+    o.weather_volume = [](int32_t view, int32_t volume) { g_heard.weather[static_cast<size_t>(view)] = volume; };
+    o.source_volume = [](int32_t source, int32_t volume) { g_heard.source[static_cast<size_t>(source)] = volume; };
+    return o;
+}
+
+TEST(Lightning, ABoltFlipsWhatStandsUnderItWhileItLastsAndFlashesTheSkyThreeTicks) {
+    auto w = small_world(listening());
+    EffectObject bolt = request(kEffectLightning, 0);
+    bolt.y = 300 * kFixedOne;
+    bolt.spare[0] = 0;  // its foot on the ground at height 0
+    bolt.life = 8;
+    bolt.pictures = kSpriteLightning;
+    SpawnEffect(*w, bolt);
+    EXPECT_FALSE(lightning_strikes(kHome, 0, kHome)) << "not before it struck";
+    std::vector<double> flashes;
+    for (int32_t tick = 0; tick < 8; ++tick) {
+        ObjectTick(*w);
+        if (tick == 0) {
+            EXPECT_TRUE(lightning_strikes(kHome + 50, 5, kHome - 50));
+            EXPECT_FALSE(lightning_strikes(kHome + 70, 5, kHome)) << "beside it";
+            EXPECT_FALSE(lightning_strikes(kHome, 250, kHome)) << "high above its foot";
+        }
+        flashes.push_back(g_heard.skies.empty() ? -1 : g_heard.skies.back()[1]);
+    }
+    EXPECT_EQ(flashes, (std::vector<double>{0.4, 0.8, 0.5, 0, 0, 0, 0, 0}));
+    EXPECT_FALSE(lightning_strikes(kHome, 0, kHome)) << "gone at the end of its life";
+    EXPECT_GT(effects_live_count(), 0) << "its sparks fly on";
+}
+
+TEST(Weather, RainDarkensTheSkyWithItsDropsAndThunderRollsWhileItRains) {
+    auto w = small_world(listening());
+    w->setup.track = 0;
+    CarState& car = w->cars.state[0];
+    car.section = 60;
+    for (int32_t tick = 1; tick <= 3000; ++tick) {
+        w->race.raceUnits = tick;
+        ObjectTick(*w);
+    }
+    ASSERT_FALSE(g_heard.skies.empty());
+    EXPECT_DOUBLE_EQ(g_heard.skies.back()[0], 0.01 * kWeatherFaces / 2);
+    EXPECT_EQ(g_heard.weather[0], weather_face_count(0) * 2 * 655) << "four vertices a drop";
+    EXPECT_GT(g_heard.thunder, 10);
+    EXPECT_LT(g_heard.thunder, 60) << "about one tick in a hundred";
+    car.finished = 1;
+    w->cameras.postFinishTimer = 120;
+    for (int32_t tick = 3001; tick <= 3010; ++tick) {
+        w->race.raceUnits = tick;
+        ObjectTick(*w);
+    }
+    EXPECT_EQ(weather_face_count(0), 0);
+    EXPECT_DOUBLE_EQ(g_heard.skies.back()[0], 0) << "the sky back as it was";
+}
+
+TEST(Weather, TheWindRisesInItsStretchAndDiesAwayBeyond) {
+    auto w = small_world(listening());
+    w->setup.track = 1;  // the weather's sound only
+    CarState& car = w->cars.state[0];
+    std::vector<int32_t> volumes;
+    for (const int32_t section : {10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 40, 40}) {
+        car.section = section;
+        ObjectTick(*w);
+        volumes.push_back(g_heard.weather[0]);
+    }
+    EXPECT_EQ(volumes[0], 2500);
+    EXPECT_EQ(volumes[11], 30000) << "no higher";
+    EXPECT_EQ(volumes[12], 30000);
+    EXPECT_EQ(volumes[13], 27500);
+    EXPECT_EQ(weather_face_count(0), 0) << "no drops";
+    EXPECT_TRUE(g_heard.skies.empty());
+}
+
+TEST(Effects, SparksFlyForSixTicksAfterTheMetalTwiceAsThickForThePlayer) {
+    for (const int32_t type : {kDriverLocal, kDriverComputer}) {
+        auto w = small_world();
+        w->drivers.records[0].driver_type = static_cast<DriverKind>(type);
+        CarState& car = w->cars.state[0];
+        car.speedKmh = 120;
+        car.wheelCode = {90, 2, 2, 2};
+        wheel_emitters_tick(*w);
+        car.wheelCode = {2, 2, 2, 2};
+        for (int32_t tick = 1; tick < 8; ++tick) {
+            wheel_emitters_tick(*w);
+        }
+        EXPECT_EQ(effects_live_count(), (type == kDriverLocal ? 2 : 1) * 6) << type;
+        EXPECT_EQ(spark_ticks(0), 0);
+    }
+}
+
+TEST(Effects, OnlyTheLastCarOfAnEliminationRaceSmokes) {
+    struct Case {
+        RaceMode mode;
+        int32_t position;
+        int32_t finished;
+        bool smokes;
+    };
+    const Case cases[] = {
+        {kRacePursue, 2, 0, true},
+        {kRacePursue, 1, 0, false},
+        {kRacePursue, 2, 1, false},
+        {kRaceSingle, 2, 0, false},
+    };
+    for (const Case& c : cases) {
+        auto w = small_world();
+        w->setup.race_mode = c.mode;
+        w->race.startCountdown = -1;
+        w->race.remainingCars = 2;
+        w->cars.state[0].position = 1;
+        w->cars.state[1].position = c.position;
+        w->cars.state[1].finished = c.finished;
+        last_car_smoke_tick(*w);
+        EXPECT_EQ(effects_live_count() >= 2, c.smokes) << c.mode << " " << c.position << " " << c.finished;
+    }
+}
+
+TEST(Ambience, EmittersPuffFromTheirTopAndSourcesAreHeardWithinTheirRange) {
+    // Two placements: an emitter 100 high at the car and a sound source 750 away.
+    std::vector<int32_t> mesh = {2, 0, 0, 0, 0, 0, -100, 0, 0};
+    std::vector<int32_t> placements = {2, 0, kEmitterKind, static_cast<int32_t>(kHome) - 25600, 30,
+                                       static_cast<int32_t>(kHome) - 25600, 0, kSoundSourceKind,
+                                       static_cast<int32_t>(kHome) - 25600 + 750, 0, static_cast<int32_t>(kHome) - 25600};
+    auto w = small_world(listening());
+    w->track.placements = placements.data();
+    w->track.mesh = mesh.data();
+    for (int32_t tick = 0; tick < 12; ++tick) {
+        ambient_emitters_tick(*w);
+    }
+    EXPECT_EQ(emitter_count(), 1);
+    EXPECT_EQ(sound_source_count(), 1);
+    ASSERT_GE(effects_live_count(), 2) << "a puff every 2 to 5 ticks";
+    EXPECT_LE(effects_live_count(), 4);
+    EXPECT_EQ(effect_slot(0).kind, kEffectCountedSprite);
+    EXPECT_NEAR(effect_slot(0).y / double{kFixedOne}, 130, 20) << "from the top";
+    EXPECT_EQ(g_heard.source[0], 32768);
+    EXPECT_EQ(sound_source_volume(1600), 0);
 }
 
 }  // namespace

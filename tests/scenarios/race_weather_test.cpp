@@ -2,8 +2,13 @@
 // the same frame images, effects and weather included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/scenario.h"
 
@@ -24,6 +29,17 @@ std::string rain_race() {
     return k.end(start + 1400).text();
 }
 
+// The brightness of a frame image's palette: the sum of its 256 colours' components.
+long palette_brightness(const std::filesystem::path& bmp) {
+    std::ifstream in(bmp, std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    long sum = 0;
+    for (size_t i = 0; i < 256 && 54 + 4 * i + 2 < bytes.size(); ++i) {
+        sum += bytes[54 + 4 * i] + bytes[54 + 4 * i + 1] + bytes[54 + 4 * i + 2];
+    }
+    return sum;
+}
+
 TEST(RaceWeather, ARainRaceWithEffectsIsTheSameTwice) {
     setenv("ZV_HARNESS_AUTODRIVE", "1", 1);
     test::ScenarioSession session;
@@ -38,6 +54,16 @@ TEST(RaceWeather, ARainRaceWithEffectsIsTheSameTwice) {
     }
     EXPECT_GT(race_frames, 1000);
     EXPECT_EQ(first.trace, second.trace);
+    // Under the rain the images' sky is darker than before it.
+    std::vector<long> brightness;
+    for (const auto& entry : std::filesystem::directory_iterator(first.output_dir)) {
+        if (entry.path().extension() == ".bmp") {
+            brightness.push_back(palette_brightness(entry.path()));
+        }
+    }
+    ASSERT_GE(brightness.size(), 10u);
+    const auto [darkest, brightest] = std::minmax_element(brightness.begin(), brightness.end());
+    EXPECT_LT(*darkest * 10, *brightest * 8) << "no image shows the rain's darker sky";
 }
 
 }  // namespace

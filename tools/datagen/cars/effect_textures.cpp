@@ -189,6 +189,11 @@ void paint_misc(Pages& pages) {
     });
     paint_strip(pages, kSpriteSplash, [](int32_t f, double u, double v) {
         const double t = f / 7.0;
+        // A crown of white water at the foot, thinning as it spreads.
+        const double foam = 1.0 - std::hypot(u / (0.5 + 0.4 * t), (v - 0.6) / (0.4 - 0.15 * t));
+        if (foam > 0) {
+            return glow_level(0.45 + 0.5 * foam * (1.0 - 0.6 * t));
+        }
         // Droplets thrown up and out along arcs, then falling back.
         double d = 0;
         for (int k = 0; k < 9; ++k) {
@@ -196,9 +201,9 @@ void paint_misc(Pages& pages) {
             const double px = spread * (0.2 + 0.7 * t);
             const double py = 0.9 - (1.6 * t - 1.4 * t * t) * (1.0 - 0.5 * std::fabs(spread)) * 1.6;
             const double dist = std::hypot(u - px, v - py);
-            d = std::max(d, 1.0 - dist / 0.16);
+            d = std::max(d, 1.0 - dist / 0.25);
         }
-        return d > 0 ? glow_level(0.3 + 0.5 * d * (1.0 - 0.5 * t)) : 0;
+        return d > 0 ? glow_level(0.5 + 0.45 * d * (1.0 - 0.5 * t)) : 0;
     });
     paint_strip(pages, kSpriteLightning, [](int32_t f, double u, double v) {
         // A jagged bolt from the top to the bottom of the cell.
