@@ -159,6 +159,7 @@ void race_frame_unit(RaceWorld& world) {
         }
     }
     ObjectTick(world);
+    race_skid_voices_update(world);
 }
 
 }  // namespace zv
