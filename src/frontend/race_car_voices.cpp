@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "audio/sound_catalogue.h"
+#include "audio/sound.h"
 #include "audio/sound_positional.h"
 #include "audio/voices.h"
 #include "loading/race_sounds.h"
@@ -85,6 +86,24 @@ void race_skid_voices_update(const RaceWorld& world) {
         }
         s.on = c.skidding != 0;
         s.code = c.wheelCode[2];
+    }
+}
+
+void race_audio_frame(const RaceWorld& world) {
+    SoundListener listener;
+    const auto at = sound_listener(world);
+    listener.x = at[0];
+    listener.z = at[1];
+    const bool both_finished = world.cars.count > 1 && world.cars.state[0].finished != 0 &&
+                               world.cars.state[1].finished != 0;
+    if (world.race.views > 1 && world.cars.count > 1 && !both_finished) {
+        listener.second = true;
+        listener.second_x = world.cars.state[1].x;
+        listener.second_z = world.cars.state[1].z;
+    }
+    sound_set_listener(listener);
+    for (int32_t car = 0; car < world.cars.count; ++car) {
+        sound_update();
     }
 }
 
