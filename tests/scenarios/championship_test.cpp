@@ -15,7 +15,7 @@ namespace zv {
 namespace {
 
 constexpr long kTapEvery = 150;  // Enter for each results page, harmless while racing
-constexpr long kLastTap = 36000;
+constexpr long kLastTap = 34000;
 constexpr size_t kDifficultyAt = 0x00C, kUnlockedAt = 0x587;  // in the settings file
 
 // The tracks raced, one entry per race load (a retry shows its track again), and whether the
@@ -58,13 +58,13 @@ std::vector<Load> loads_of(const test::ScenarioRun& run) {
 TEST(Championship, AWonNoviceChampionshipRacesItsFiveTracksAndUnlocksAmateur) {
     test::KeyScript k;
     k.at(5).tap("RETURN").at(80).tap("RETURN").at(90);
-    k.tap("RETURN").tap("RETURN");  // CHAMPIONSHIP
-    // The school bus: the car the computer drives to the title (each step slides for 400 units).
-    k.at(110);
-    for (int i = 0; i < 5; ++i) {
-        k.tap("RIGHT").at(k.tick() + 446);
+    // The hidden word that lists every car, for the stock car: the one the computer drives to the
+    // title (it sits left of the first car, a slide of 400 units away).
+    for (const char* letter : {"G", "U", "R", "K", "A", "V", "A", "G", "N", "E"}) {
+        k.tap(letter);
     }
-    k.tap("RETURN");
+    k.tap("RETURN").tap("RETURN");  // CHAMPIONSHIP
+    k.at(k.tick() + 16).tap("LEFT").at(k.tick() + 446).tap("RETURN");
     for (long t = k.tick() + 300; t <= kLastTap; t += kTapEvery) {
         k.tap_at(t, "RETURN");
     }
