@@ -2,6 +2,9 @@
 
 #include <SDL3/SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "audio/audio_device.h"
 #include "platform/harness.h"
 
@@ -10,6 +13,9 @@ namespace {
 
 struct OutputState {
     SDL_AudioStream* stream = nullptr;
+    // Under the harness with SDL's "disk" driver: the counted samples also go to that device,
+    // which writes them to its file (SDL_DISKAUDIOFILE), so a scripted run can be listened to.
+    SDL_AudioStream* recording = nullptr;
     OutputFormat format = kOutputFormats[0];
     int32_t limit_bytes = 0;
     // Counted output.
@@ -36,6 +42,39 @@ void set_format(const OutputFormat& f, int32_t queue_chunks) {
     g_output.limit_bytes = static_cast<int32_t>(limit < most ? limit : most);
     g_output.frames_written = 0;
     g_output.start_ms = harness_time();
+}
+
+bool disk_recording_requested() {
+    const char* driver = std::getenv("SDL_AUDIO_DRIVER");
+    return harness_active() && driver != nullptr && std::strcmp(driver, "disk") == 0;
+}
+
+// The harness runs faster than the device plays: its end waits until the device has written
+// everything it was given.
+void finish_recording() {
+    SDL_AudioStream* stream = g_output.recording;
+    g_output.recording = nullptr;
+    if (stream == nullptr) {
+        return;
+    }
+    SDL_FlushAudioStream(stream);
+    while (SDL_GetAudioStreamQueued(stream) > 0) {
+        SDL_Delay(20);
+    }
+    SDL_DestroyAudioStream(stream);
+}
+
+void open_recording(const OutputFormat& f) {
+    static bool exit_wait_registered = false;
+    if (!disk_recording_requested() || !audio_device_start()) {
+        return;
+    }
+    const SDL_AudioSpec stream_format = spec_of(f);
+    g_output.recording = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &stream_format, nullptr, nullptr);
+    if (g_output.recording != nullptr && SDL_ResumeAudioStreamDevice(g_output.recording) && !exit_wait_registered) {
+        exit_wait_registered = true;
+        std::atexit(finish_recording);
+    }
 }
 
 }  // namespace
@@ -66,9 +105,11 @@ bool output_open(int32_t queue_chunks) {
 void output_open_counted(const OutputFormat& format, int32_t queue_chunks) {
     output_close();
     set_format(format, queue_chunks);
+    open_recording(format);
 }
 
 void output_close() {
+    finish_recording();
     if (g_output.stream != nullptr) {
         SDL_ClearAudioStream(g_output.stream);
         SDL_DestroyAudioStream(g_output.stream);
@@ -101,6 +142,9 @@ bool output_has_room() {
 bool output_put(const uint8_t* data, size_t bytes) {
     if (g_output.stream != nullptr) {
         return SDL_PutAudioStreamData(g_output.stream, data, static_cast<int>(bytes));
+    }
+    if (g_output.recording != nullptr) {
+        SDL_PutAudioStreamData(g_output.recording, data, static_cast<int>(bytes));
     }
     // A queue that ran dry starts again from now, as a device's would, instead of owing the
     // frames it could not play.

@@ -1,6 +1,7 @@
 #pragma once
 
-// The cars' looping engine and rolling voices, set each time a car's controls are applied.
+// The cars' looping engine and rolling voices, set each time a car's controls are applied, and
+// their skid voices.
 namespace zv {
 
 struct RaceWorld;
@@ -8,6 +9,12 @@ struct RaceSounds;
 
 // `sounds` (the loaded race's voices and engine tables) must outlive the race.
 void race_car_voices_install(RaceWorld& world, const RaceSounds* sounds);
+// Per object tick after the skid marks: each sliding car's skid voice starts, follows the surface
+// and stops with the slide.
+void race_skid_voices_update(const RaceWorld& world);
+// Per race frame, with the cars' work: the listener follows the watched car (after the finish the
+// fixed camera) and each car's turn mixes one chunk of sound.
+void race_audio_frame(const RaceWorld& world);
 // Per frame after the ghost moved: its engine's loudness.
 void race_ghost_voice_update(const RaceWorld& world);
 

@@ -476,6 +476,19 @@ void race_display_advance_finish(const RaceWorld& world, double dt) {
     }
 }
 
+void race_display_draw_car_picture(int32_t car_model, int32_t x, int32_t y, double scale, const ViewRect& clip) {
+    const uint8_t* file = g_display.in.car_plates;
+    if (!g_display.ready || file == nullptr || car_model < 0 || car_model >= kCarPlateCount) {
+        return;
+    }
+    const PicRect r = car_plate_rect(car_model);
+    const Picture plate{file + kPictureHeaderSize + static_cast<size_t>(r.y) * kCarPlateWidth + r.x, kCarPlateWidth, r.w,
+                        r.h};
+    g_display.clip = {std::max(0, clip.left), std::max(0, clip.top), std::min(g_display.width, clip.right),
+                      std::min(g_display.height, clip.bottom)};
+    blit(plate, x, y, scale);
+}
+
 void race_display_draw_statue(int32_t place, int32_t centre_x, int32_t bottom, double scale) {
     if (!g_display.ready || place < 1 || place > 3) {
         return;

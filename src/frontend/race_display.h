@@ -17,6 +17,7 @@ inline constexpr int32_t kPanelPictureCount = 8;
 struct RaceDisplayInputs {
     std::array<const uint8_t*, kPanelPictureCount> panel_pictures{};  // whole files, in PictureId order
     std::array<int32_t, kRaceFontCount> fonts{};                     // small, normal and high sets
+    const uint8_t* car_plates = nullptr;  // the car pictures' file, one plate per car model
     int32_t resolution = 0;
     int32_t view_shrink = 0;
 };
@@ -44,6 +45,8 @@ const ViewRect& race_view_rect(int32_t player);
 void race_display_prepare(const RaceWorld& world, int32_t player, double dt);
 // The per-player timers of the finish: trophy timer and the car's finish timer.
 void race_display_advance_finish(const RaceWorld& world, double dt);
+// The picture of a car model, top-left at (x, y), scaled, clipped to `clip`.
+void race_display_draw_car_picture(int32_t car_model, int32_t x, int32_t y, double scale, const ViewRect& clip);
 // The end page's statue of a championship place (1-3), its foot centred at (centre_x, bottom).
 void race_display_draw_statue(int32_t place, int32_t centre_x, int32_t bottom, double scale);
 // A player's car finish timer (counted up to 25 after its finish); restarting it grows the

@@ -162,6 +162,7 @@ void race_frame_unit(RaceWorld& world) {
     }
     MoveLooseObjects(world);
     ObjectTick(world);
+    race_skid_voices_update(world);
 }
 
 }  // namespace zv

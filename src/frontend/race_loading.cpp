@@ -97,6 +97,8 @@ constexpr std::array<PanelPicture, 8> kPanelPictures = {{
     {kPicSignsHigh, "Error while trying to read H_SIGNS.PIC\n"},
     {kPicTrophies, "Error while trying to read POKAL.PIC\n"},
 }};
+// The results pages show each car's plate.
+constexpr PanelPicture kCarPictures = {kPicCarPlates, "Error while trying to read BILAR.PIC\n"};
 
 enum TextureSet : int32_t { kSetLevel = 0, kSetCars = 1 };
 
@@ -126,6 +128,7 @@ struct RaceLoad {
     ByteFile kalderon;
     std::array<int32_t, kRaceFontCount> fonts{};
     std::array<ByteFile, kPanelPictures.size()> panel_pictures{};
+    ByteFile car_plates;
     uint8_t* display_work = nullptr;
     RaceSounds sounds;
     LevelObjects level_objects;
@@ -216,6 +219,18 @@ void load_positions() {
     animation_positions_to_steps(g_load.positions.words, g_load.positions.count, objects);
 }
 
+void read_race_picture(const PanelPicture& picture, ByteFile& out) {
+    const PictureFile& file = kPictureFiles[picture.id];
+    if (read_file_into_pool(g_load.pool, file.path, 0, 1, &out) != FileRead::kOk) {
+        fatal_exit(1, "%s", picture.missing);
+    }
+    const size_t needed = static_cast<size_t>(kPictureHeaderSize) + static_cast<size_t>(picture_pixel_bytes(picture.id));
+    if (out.size < needed) {
+        race_file_rejected(file.path, "holds " + std::to_string(out.size) + " bytes, fewer than the " +
+                                          std::to_string(needed) + " of its picture");
+    }
+}
+
 void load_fonts_and_panels() {
     g_load.kalderon = race_read_file(g_load.pool, kKalderonFile);
     for (size_t i = 0; i < kRaceFontFiles.size(); ++i) {
@@ -225,18 +240,9 @@ void load_fonts_and_panels() {
         }
     }
     for (size_t i = 0; i < kPanelPictures.size(); ++i) {
-        const PanelPicture& panel = kPanelPictures[i];
-        const PictureFile& file = kPictureFiles[panel.id];
-        ByteFile& out = g_load.panel_pictures[i];
-        if (read_file_into_pool(g_load.pool, file.path, 0, 1, &out) != FileRead::kOk) {
-            fatal_exit(1, "%s", panel.missing);
-        }
-        const size_t needed = static_cast<size_t>(kPictureHeaderSize) + static_cast<size_t>(picture_pixel_bytes(panel.id));
-        if (out.size < needed) {
-            race_file_rejected(file.path, "holds " + std::to_string(out.size) + " bytes, fewer than the " +
-                                              std::to_string(needed) + " of its picture");
-        }
+        read_race_picture(kPanelPictures[i], g_load.panel_pictures[i]);
     }
+    read_race_picture(kCarPictures, g_load.car_plates);
 }
 
 // ---- Stage two ------------------------------------------------------------------------------
@@ -618,6 +624,7 @@ void race_load_stage3(RaceWorld& world) {
     for (size_t i = 0; i < display.panel_pictures.size(); ++i) {
         display.panel_pictures[i] = g_load.panel_pictures[i].bytes;
     }
+    display.car_plates = g_load.car_plates.bytes;
     display.fonts = g_load.fonts;
     display.resolution = g_load.settings.resolution;
     display.view_shrink = g_load.settings.view_shrink;

@@ -30,6 +30,8 @@ constexpr uint8_t kPageShade = 16;
 constexpr int32_t kResultsNameX = 113, kResultsTimeX = 206;
 constexpr int32_t kScoreNameX = 147, kScorePointsX = 207;
 constexpr int32_t kChoiceX = 64, kRetryY = 92, kQuitY = 111;
+constexpr double kPictureScale = 0.5;  // of a car plate, at most
+constexpr int32_t kPictureGap = 8;     // between a row's picture and its name
 
 struct Page {
     int32_t left = 0, width = 0, height = 0;
@@ -65,10 +67,9 @@ void text(const Page& page, const char* s, int32_t font_index, int32_t x, int32_
 }
 
 // Six rows 60 pixels apart fit from 480 lines up; smaller screens close them up.
-int32_t row_y(const Page& page, int32_t row) {
-    const int32_t step = std::min(kRowStep, (page.height - kFirstRowY - 24) / 6);
-    return kFirstRowY + row * step;
-}
+int32_t row_step(const Page& page) { return std::min(kRowStep, (page.height - kFirstRowY - 24) / 6); }
+
+int32_t row_y(const Page& page, int32_t row) { return kFirstRowY + row * row_step(page); }
 
 // Rows slide in one after another, odd rows (the first, third...) from the right, even rows from
 // the left.
@@ -85,6 +86,18 @@ void row_text(const Page& page, const char* s, int32_t x, int32_t row) {
     text(page, s, kNormalFont, x + row_slide(page, row), row_y(page, row), false);
 }
 
+// The car's plate left of the row's name, centred on the text line, as tall as the rows' spacing
+// lets it be.
+void row_picture(const Page& page, int32_t car_model, int32_t name_x, int32_t row) {
+    const double scale = std::min(kPictureScale, (row_step(page) - 2) / static_cast<double>(kCarPlateHeight));
+    const auto w = static_cast<int32_t>(kCarPlateWidth * scale), h = static_cast<int32_t>(kCarPlateHeight * scale);
+    const Font* f = font_slot(menu_font(kNormalFont));
+    const int32_t line = f != nullptr ? f->height : 0;
+    const int32_t x = page.left + name_x - kPictureGap - w + row_slide(page, row);
+    const int32_t y = row_y(page, row) + line / 2 - h / 2;
+    race_display_draw_car_picture(car_model, x, y, scale, ViewRect{page.left, 0, page.left + kPageWidth, page.height});
+}
+
 void title_and_prompt(const Page& page, TextBlock title, const char* prompt) {
     text(page, block_text(title, page.language, 0), kHighlightFont, kPageWidth / 2, kTitleY, true);
     // Long prompts of some languages only fit the page in the small font.
@@ -94,6 +107,10 @@ void title_and_prompt(const Page& page, TextBlock title, const char* prompt) {
 
 const char* name_of(const RaceWorld& world, int32_t car) {
     return world.drivers.records[static_cast<size_t>(car)].name.data();
+}
+
+int32_t model_of(const RaceWorld& world, int32_t car) {
+    return world.drivers.records[static_cast<size_t>(car)].car_model;
 }
 
 void race_results_page(const RaceWorld& world, const Page& page) {
@@ -107,6 +124,8 @@ void race_results_page(const RaceWorld& world, const Page& page) {
         const double player = world.cars.state[0].raceTime;
         const double ghost = world.ghost.time / 100.0;
         const bool player_first = player <= ghost;
+        row_picture(page, model_of(world, 0), kResultsNameX, player_first ? 0 : 1);
+        row_picture(page, world.ghost.car_model, kResultsNameX, player_first ? 1 : 0);
         row_text(page, name_of(world, 0), kResultsNameX, player_first ? 0 : 1);
         row_text(page, format_race_time(player).c_str(), kResultsTimeX, player_first ? 0 : 1);
         row_text(page, format_race_time(ghost).c_str(), kResultsTimeX, player_first ? 1 : 0);
@@ -117,6 +136,7 @@ void race_results_page(const RaceWorld& world, const Page& page) {
         const int32_t car = order[static_cast<size_t>(row)];
         const CarState& c = world.cars.state[static_cast<size_t>(car)];
         const std::string time = c.finished != 0 ? format_race_time(c.raceTime) : "--:--:--";
+        row_picture(page, model_of(world, car), kResultsNameX, row);
         row_text(page, name_of(world, car), kResultsNameX, row);
         row_text(page, time.c_str(), kResultsTimeX, row);
     }
@@ -138,6 +158,7 @@ void score_page(const RaceWorld& world, const Page& page, bool totals) {
                                      : place_points(r.places[static_cast<size_t>(car)]);
         char number[16];
         std::snprintf(number, sizeof number, "%d", value);
+        row_picture(page, model_of(world, car), kScoreNameX, row);
         row_text(page, name_of(world, car), kScoreNameX, row);
         row_text(page, number, kScorePointsX, row);
     }

@@ -10,6 +10,7 @@ namespace zv {
 namespace {
 
 constexpr double kDistanceScale = 0.8;
+constexpr double kHearingRange = 1500.0;
 constexpr std::array<int32_t, 9> kRollingBase = {16384, 24576, 0, 24576, 0, 0, 0, 16384, 0};
 constexpr std::array<int32_t, 9> kSkidRate = {10000, 12000, 0, 0, 12000, 0, 0, 10000, 0};
 constexpr std::array<int32_t, 9> kSkidVolume = {65536, 32768, 0, 0, 32768, 0, 0, 65536, 0};
@@ -79,6 +80,24 @@ int32_t skid_voice_rate(int32_t code, int32_t previous_code, double speed_kmh) {
         return 0;
     }
     return static_cast<int32_t>(std::trunc(table_at(kSkidRate, code % 9) + speed_kmh * 25));
+}
+
+SkidVoiceChange skid_voice_change(bool was_skidding, int32_t previous_code, int32_t skidding, int32_t code,
+                                  double speed_kmh) {
+    SkidVoiceChange change;
+    if (skidding == 0) {
+        change.step = was_skidding ? SkidVoiceStep::kStop : SkidVoiceStep::kNone;
+        return change;
+    }
+    if (!was_skidding) {
+        change.step = SkidVoiceStep::kStart;
+        change.sample = surface_class(code);
+        change.level = skid_voice_start(code, speed_kmh);
+        return change;
+    }
+    change.step = SkidVoiceStep::kRate;
+    change.level.rate = skid_voice_rate(code, previous_code, speed_kmh);
+    return change;
 }
 
 std::array<double, 2> sound_listener(const RaceWorld& world) {

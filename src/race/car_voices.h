@@ -21,7 +21,6 @@ struct VoiceLevel {
     bool operator==(const VoiceLevel&) const = default;
 };
 
-inline constexpr double kHearingRange = 1500.0;
 inline constexpr int32_t kRollingQuietRate = 1000;
 
 // The engine's loudness for a car (dx, dz) from the listener: 1 at the listener, falling to 0 at
@@ -39,6 +38,17 @@ std::array<VoiceLevel, 2> rolling_voice_levels(int32_t code, double speed_kmh, i
 VoiceLevel skid_voice_start(int32_t code, double speed_kmh);
 // The skid voice's rate while the slide goes on.
 int32_t skid_voice_rate(int32_t code, int32_t previous_code, double speed_kmh);
+
+// What a car's skid voice does on one object tick, from whether it slid on the tick before and
+// the surface code under wheel probe 2 then.
+enum class SkidVoiceStep : int32_t { kNone, kStart, kRate, kStop };
+struct SkidVoiceChange {
+    SkidVoiceStep step = SkidVoiceStep::kNone;
+    int32_t sample = 0;  // kStart: the surface class's sample
+    VoiceLevel level;    // kStart: rate and volume; kRate: the rate
+};
+SkidVoiceChange skid_voice_change(bool was_skidding, int32_t previous_code, int32_t skidding, int32_t code,
+                                  double speed_kmh);
 
 // The point the race is heard from: the watched car, or after the finish the fixed camera shown.
 std::array<double, 2> sound_listener(const RaceWorld& world);

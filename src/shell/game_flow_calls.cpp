@@ -1,6 +1,7 @@
 // The program's table of the calls the game flow makes. Subsystems that do not exist yet keep a
 // named no-op in their place.
 #include "frontend/frontend.h"
+#include "frontend/race_car_voices.h"
 #include "frontend/race_display.h"
 #include "frontend/race_frame.h"
 #include "frontend/race_keys.h"
@@ -40,7 +41,10 @@ void race_step(double dt) { race_frame_step(race_world(), dt); }
 void ghost_update() { race_frame_ghost(race_world()); }
 bool player1_device() { return player1_uses_device(race_world()); }
 void paused_device() { paused_device_step(race_world()); }
-void per_car_work() { race_view_per_car(race_world(), g_frame_dt); }
+void per_car_work() {
+    race_view_per_car(race_world(), g_frame_dt);
+    race_audio_frame(race_world());
+}
 void present() { race_view_present(); }
 // Once per unit: the in-race keys, then the players' controls.
 void simulation_unit() {

@@ -83,6 +83,31 @@ TEST(CarVoices, SkidVoiceBySurface) {
     EXPECT_EQ(skid_voice_rate(4, 5, 40), 0);
 }
 
+// A slide starts the voice on its surface's sample, goes on at the surface's rate while the
+// surface stays the same (silent when it changes) and stops with the slide.
+TEST(CarVoices, SkidVoiceFollowsTheSlide) {
+    struct Case {
+        bool was;
+        int32_t previous, skidding, code;
+        SkidVoiceStep step;
+        int32_t sample, rate, volume;
+    };
+    const std::array<Case, 6> cases = {{
+        {false, -1, 0, 0, SkidVoiceStep::kNone, 0, 0, 0},
+        {false, -1, 1, 11, SkidVoiceStep::kStart, 1, 16000, 32768},
+        {false, 5, 1, 7, SkidVoiceStep::kStart, 7, 14000, 65536},
+        {true, 1, 1, 10, SkidVoiceStep::kRate, 0, 13000, 0},  // 1 and 10 alike modulo 9
+        {true, 11, 1, 1, SkidVoiceStep::kRate, 0, 0, 0},
+        {true, 1, 0, 1, SkidVoiceStep::kStop, 0, 0, 0},
+    }};
+    for (const Case& c : cases) {
+        const SkidVoiceChange change = skid_voice_change(c.was, c.previous, c.skidding, c.code, 40);
+        EXPECT_EQ(change.step, c.step) << c.code;
+        EXPECT_EQ(change.sample, c.sample) << c.code;
+        EXPECT_EQ(change.level, (VoiceLevel{c.rate, c.volume})) << c.code;
+    }
+}
+
 struct VoiceWorld : ::testing::Test {
     RaceWorld world;
     EngineVoiceTables tables = telling_tables();

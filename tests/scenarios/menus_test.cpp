@@ -11,48 +11,9 @@
 namespace zv {
 namespace {
 
-// An 8-bit frame image of the harness: palette indices, top-down rows.
-struct FrameImage {
-    int width = 0;
-    int height = 0;
-    std::string bytes;
-    size_t data = 0;
-    size_t stride = 0;
-    uint8_t at(int x, int y) const { return static_cast<uint8_t>(bytes[data + y * stride + x]); }
-};
-
-uint32_t le32(const std::string& b, size_t at) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) {
-        v |= static_cast<uint32_t>(static_cast<uint8_t>(b[at + i])) << (8 * i);
-    }
-    return v;
-}
-
-FrameImage read_frame(const std::filesystem::path& path) {
-    FrameImage f;
-    f.bytes = test::read_file_bytes(path);
-    if (f.bytes.size() < 1078) {
-        return f;
-    }
-    f.data = le32(f.bytes, 10);
-    f.width = static_cast<int>(le32(f.bytes, 18));
-    f.height = -static_cast<int>(le32(f.bytes, 22));
-    f.stride = (static_cast<size_t>(f.width) + 3) / 4 * 4;
-    return f;
-}
-
-// The image written for the first frame at or after `tick`.
-FrameImage frame_at(const test::ScenarioRun& run, long tick) {
-    for (const test::TraceFrame& f : run.frames) {
-        if (f.tick >= tick) {
-            char name[32];
-            std::snprintf(name, sizeof name, "frame_%06ld.bmp", f.frame);
-            return read_frame(run.output_dir / name);
-        }
-    }
-    return {};
-}
+using test::frame_at;
+using test::FrameImage;
+using test::le32_of_file;
 
 // Pixels of rows y0..y1 whose colour lies in [first, last].
 int count_colours(const FrameImage& f, int y0, int y1, int first, int last) {
@@ -75,11 +36,6 @@ constexpr int kWhiteFirst = 0xE8;
 constexpr int kWhiteLast = 0xEF;
 // The main menu's five label rows.
 constexpr int kMainRows[] = {76, 95, 114, 133, 152};
-
-int32_t le32_of_file(const std::filesystem::path& path, size_t at) {
-    const std::string bytes = test::read_file_bytes(path);
-    return bytes.size() >= at + 4 ? static_cast<int32_t>(le32(bytes, at)) : -99;
-}
 
 std::string scenario(const char* name) {
     return test::read_file_bytes(std::filesystem::path(ZV_SOURCE_DIR) / "tests" / "scenarios" / name);

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "game_facts.h"
-#include "platform/crc32.h"
 #include "support/scenario.h"
 #include "support/temp_dir.h"
 
@@ -50,15 +49,6 @@ std::string leave_race(int tick) {
         tick += 4;
     }
     return s;
-}
-
-uint32_t level_palette_crc(const fs::path& data, int track) {
-    const std::string dir = kTrackTable[static_cast<size_t>(track)].level_dir;
-    const std::string bytes = test::read_file_bytes(data / "LEVELS" / dir / (dir + ".COL"));
-    if (bytes.size() < 776) {
-        return 0;
-    }
-    return crc32_of(reinterpret_cast<const uint8_t*>(bytes.data()) + 8, 768);
 }
 
 // The track a frame shows, by its palette; -1 for any other palette.
@@ -128,7 +118,7 @@ TEST(RaceLoading, EveryTrackLoadsInTurnAndTheMenusComeBackBetween) {
     ASSERT_EQ(run.status, 0) << run.err;
     std::array<uint32_t, kTrackCount> palettes{};
     for (int t = 0; t < kTrackCount; ++t) {
-        palettes[static_cast<size_t>(t)] = level_palette_crc(run.work_dir, t);
+        palettes[static_cast<size_t>(t)] = test::level_palette_crc(run.work_dir, t);
     }
     const std::vector<RaceSeen> races = races_in(run.frames, palettes);
     ASSERT_EQ(races.size(), static_cast<size_t>(kTrackCount));

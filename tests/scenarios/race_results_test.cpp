@@ -5,19 +5,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "game_facts.h"
-#include "platform/crc32.h"
 #include "support/scenario.h"
 #include "support/temp_dir.h"
 
 namespace zv {
 namespace {
-
-uint32_t level_palette_crc(const std::filesystem::path& data, int track) {
-    const std::string dir = kTrackTable[static_cast<size_t>(track)].level_dir;
-    const std::string bytes = test::read_file_bytes(data / "LEVELS" / dir / (dir + ".COL"));
-    return bytes.size() < 776 ? 0 : crc32_of(reinterpret_cast<const uint8_t*>(bytes.data()) + 8, 768);
-}
 
 TEST(RaceResults, AnAutodrivenRaceEndsOnItsResultsAndTheMenusComeBack) {
     test::KeyScript k;
@@ -31,7 +23,7 @@ TEST(RaceResults, AnAutodrivenRaceEndsOnItsResultsAndTheMenusComeBack) {
     const test::ScenarioRun run = session.run(test::generated_data_dir(), k.text(), std::chrono::seconds(300));
     unsetenv("ZV_HARNESS_AUTODRIVE");
     ASSERT_EQ(run.status, 0) << run.err;
-    const uint32_t race_palette = level_palette_crc(run.work_dir, 1);
+    const uint32_t race_palette = test::level_palette_crc(run.work_dir, 1);
     long last_race_tick = -1;
     for (const test::TraceFrame& f : run.frames) {
         if (f.palette_crc == race_palette) {

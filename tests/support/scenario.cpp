@@ -3,9 +3,60 @@
 #include <cstdio>
 #include <sstream>
 
+#include "game_facts.h"
+#include "platform/crc32.h"
 #include "support/game_process.h"
 
 namespace zv::test {
+namespace {
+
+uint32_t le32(const std::string& b, size_t at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) {
+        v |= static_cast<uint32_t>(static_cast<uint8_t>(b[at + i])) << (8 * i);
+    }
+    return v;
+}
+
+}  // namespace
+
+FrameImage read_frame(const std::filesystem::path& path) {
+    FrameImage f;
+    f.bytes = read_file_bytes(path);
+    if (f.bytes.size() < 1078) {
+        return f;
+    }
+    f.data = le32(f.bytes, 10);
+    f.width = static_cast<int>(le32(f.bytes, 18));
+    f.height = -static_cast<int>(le32(f.bytes, 22));
+    f.stride = (static_cast<size_t>(f.width) + 3) / 4 * 4;
+    return f;
+}
+
+FrameImage frame_at(const ScenarioRun& run, long tick) {
+    for (const TraceFrame& f : run.frames) {
+        if (f.tick >= tick) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame_%06ld.bmp", f.frame);
+            return read_frame(run.output_dir / name);
+        }
+    }
+    return {};
+}
+
+int32_t le32_of_file(const std::filesystem::path& path, size_t at) {
+    const std::string bytes = read_file_bytes(path);
+    return bytes.size() >= at + 4 ? static_cast<int32_t>(le32(bytes, at)) : -99;
+}
+
+uint32_t level_palette_crc(const std::filesystem::path& data, int track) {
+    const std::string dir = kTrackTable[static_cast<size_t>(track)].level_dir;
+    const std::string bytes = read_file_bytes(data / "LEVELS" / dir / (dir + ".COL"));
+    if (bytes.size() < 776) {
+        return 0;
+    }
+    return crc32_of(reinterpret_cast<const uint8_t*>(bytes.data()) + 8, 768);
+}
 
 std::vector<TraceFrame> parse_trace(const std::string& text) {
     std::vector<TraceFrame> frames;

@@ -69,6 +69,26 @@ private:
     std::string text_;
 };
 
+// An 8-bit frame image of the harness: palette indices, top-down rows.
+struct FrameImage {
+    int width = 0;
+    int height = 0;
+    std::string bytes;
+    size_t data = 0;
+    size_t stride = 0;
+    uint8_t at(int x, int y) const { return static_cast<uint8_t>(bytes[data + y * stride + x]); }
+};
+
+FrameImage read_frame(const std::filesystem::path& path);
+// The image written for the first frame at or after `tick` (empty when there is none).
+FrameImage frame_at(const ScenarioRun& run, long tick);
+
+// The little-endian int32 at `at` of a file; -99 when the file is shorter.
+int32_t le32_of_file(const std::filesystem::path& path, size_t at);
+
+// The CRC of a track's level palette: the trace's palette column while that track races.
+uint32_t level_palette_crc(const std::filesystem::path& data, int track);
+
 // Parses the frame lines of a trace; lines that are not frames are skipped.
 std::vector<TraceFrame> parse_trace(const std::string& text);
 
