@@ -58,9 +58,13 @@ void copy_rows(bool to_work, int32_t left, int32_t top, int32_t width, int32_t r
             if (left + x < 0 || left + x >= W) {
                 continue;
             }
-            uint8_t& f = game_frame()[static_cast<size_t>(top + y) * W + left + x];
-            uint8_t& w = g_work[static_cast<size_t>(y) * kMenuFrameWidth + x];
-            (to_work ? w : f) = to_work ? f : w;
+            uint8_t& frame = game_frame()[static_cast<size_t>(top + y) * W + left + x];
+            uint8_t& work = g_work[static_cast<size_t>(y) * kMenuFrameWidth + x];
+            if (to_work) {
+                work = frame;
+            } else {
+                frame = work;
+            }
         }
     }
 }
