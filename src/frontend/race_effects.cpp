@@ -1,12 +1,16 @@
 #include "frontend/race_effects.h"
 
-#include "frontend/race_display_layout.h"
+#include <algorithm>
+#include <array>
+
 #include "race/effect_kinds.h"
 #include "race/effects.h"
 #include "race/race_instance.h"
 
 namespace zv {
 namespace {
+
+constexpr std::array<std::array<int32_t, 2>, 3> kScreen = {{{320, 200}, {640, 480}, {800, 600}}};
 
 // The world is the program's one race; the table's context belongs to the sounds.
 void emit(void*, const CarEffectRequest& request) {
@@ -30,9 +34,9 @@ void race_effects_start(RaceWorld& world, bool skid_marks, bool smoke, int32_t r
     EffectOptions options;
     options.skid_marks = skid_marks;
     options.smoke = smoke;
-    const SpriteScales scales = sprite_scales_for(resolution);
-    options.scale_x = scales.x;
-    options.scale_y = scales.y;
+    const int32_t r = std::clamp(resolution, 0, 2);
+    options.scale_x = static_cast<int32_t>(kScreen[static_cast<size_t>(r)][0] * 204.796875);
+    options.scale_y = static_cast<int32_t>(kScreen[static_cast<size_t>(r)][1] * 327.675);
     options.views = world.setup.two_players ? 2 : 1;
     effects_reset(options);
     world.events.emit_effect = emit;
