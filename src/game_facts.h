@@ -42,6 +42,10 @@ inline constexpr std::array<FixedCamera, kTrackCount * 3> kFixedCameras = {{
     {26307, 510, 28597, 0.88f, 4.71f}, {29128, 160, 25507, 0.65f, 0.74f}, {21943, 475, 24885, 0.84f, 6.12f},
 }};
 
+// The placement kind of the start lights over the start line: created with the level's objects,
+// kept out of sight, and shown only while they blink before the start.
+inline constexpr int32_t kStartLightKind = 260;
+
 // The weather of each track: rain, snow, or only the weather's sound.
 enum TrackWeather : int32_t { kWeatherNone = 0, kWeatherRain = 1, kWeatherSnow = 2, kWeatherSoundOnly = 3 };
 inline constexpr std::array<TrackWeather, kTrackCount> kTrackWeather = {

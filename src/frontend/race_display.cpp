@@ -17,6 +17,7 @@
 #include "platform/game_error.h"
 #include "platform/random.h"
 #include "race/cameras.h"
+#include "race/car_setup.h"
 #include "race/car_math.h"
 
 namespace zv {
@@ -409,6 +410,8 @@ bool race_display_setup(RaceWorld& world) {
     g_display.height = display_frame_height();
     const Projection p = projection_for(g_display.resolution);
     set_camera_projection(world, p.focal_x, p.focal_y, p.near);
+    const SpriteScales scales = sprite_scales_for(g_display.resolution);
+    SetMastScale(world, scales.x, scales.y);
     std::memset(game_frame(), 0, static_cast<size_t>(kFrameBufferBytes - kFrameBufferOffset));
     g_display.split = race_display_split(world);
     g_display.rects = view_rects(g_display.width, g_display.height, g_display.shrink, g_display.split);
@@ -496,6 +499,14 @@ void race_display_draw_statue(int32_t place, int32_t centre_x, int32_t bottom, d
     g_display.clip = {0, 0, g_display.width, g_display.height};
     const int32_t w = static_cast<int32_t>(kTrophyWidth * scale), h = static_cast<int32_t>(kTrophyHeight * scale);
     blit(g_display.sheet[static_cast<size_t>(kTrophyGold + place - 1)], centre_x - w / 2, bottom - h, scale);
+}
+
+void race_display_draw_sheet(int32_t rect, int32_t x, int32_t y) {
+    if (!g_display.ready || rect < 0 || rect >= kTrophySheetRectCount) {
+        return;
+    }
+    g_display.clip = {0, 0, g_display.width, g_display.height};
+    draw_sheet(rect, x, y);
 }
 
 double race_display_finish_timer(int32_t player) { return g_display.cars[player == 0 ? 0 : 1].finish_timer; }

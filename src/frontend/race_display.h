@@ -51,6 +51,9 @@ void race_display_draw_car_picture(int32_t car_model, int32_t x, int32_t y, doub
 void race_display_draw_statue(int32_t place, int32_t centre_x, int32_t bottom, double scale);
 // A player's car finish timer (counted up to 25 after its finish); restarting it grows the
 // statue again.
+// A picture of the trophy sheet (TrophySheetRect) with its top-left corner at (x, y), clipped to
+// the screen.
+void race_display_draw_sheet(int32_t rect, int32_t x, int32_t y);
 double race_display_finish_timer(int32_t player);
 void race_display_restart_finish(int32_t player);
 void race_display_draw_overlay(const RaceWorld& world, int32_t player, int32_t car, double dt, bool paused);

@@ -39,6 +39,12 @@ Projection projection_for(int32_t resolution) {
     }
 }
 
+SpriteScales sprite_scales_for(int32_t resolution) {
+    static constexpr std::array<std::array<int32_t, 2>, kResolutionCount> kScreens = {{{320, 200}, {640, 480}, {800, 600}}};
+    const auto& screen = kScreens[static_cast<size_t>(std::clamp(resolution, 0, kResolutionCount - 1))];
+    return {static_cast<int32_t>(screen[0] * 204.796875), static_cast<int32_t>(screen[1] * 327.675)};
+}
+
 std::string format_race_time(double seconds) {
     if (!(seconds > 0)) {
         seconds = 0;

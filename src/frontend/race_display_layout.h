@@ -34,6 +34,13 @@ struct Projection {
 };
 Projection projection_for(int32_t resolution);
 
+// The two resolution scale values that size the sprite-like objects of the race world: screen
+// width x 204.796875 and height x 327.675 (65535 each at 320 x 200).
+struct SpriteScales {
+    int32_t x, y;
+};
+SpriteScales sprite_scales_for(int32_t resolution);
+
 // "mm:ss:hh", the minutes at most 99.
 std::string format_race_time(double seconds);
 

@@ -74,7 +74,6 @@ constexpr int32_t kMipLevels = 3;
 constexpr PixelRect kSkySample = {10, 2, 1, 1};
 constexpr int16_t kCarPriority = 110;
 constexpr int16_t kShadowPriority = 100;
-constexpr int32_t kSpriteScale = 32;  // the mast picture's size at the 320 x 200 race view
 constexpr const char* kKalderonFile = "FONTS\\\\KALDERON.FNT";
 
 constexpr std::array<const char*, 6> kEffectTextures = {"LIGHT", "SMOKE", "DARKSMOK", "BOOM", "EXSMOKE", "DIVSPR"};
@@ -400,6 +399,18 @@ void create_object_pools() {
     }
 }
 
+// The level's start lights, when it has them.
+ObjectHandle* start_light_handle() {
+    const int32_t count = placement_count(g_load.placements.words);
+    for (int32_t i = 0; i < count; ++i) {
+        ObjectHandle& h = g_load.level_objects.handles[static_cast<size_t>(i)];
+        if (placement_at(g_load.placements.words, i).kind == kStartLightKind && h.object != nullptr) {
+            return &h;
+        }
+    }
+    return nullptr;
+}
+
 // Every kind-250 strip of the level, in placement order, over the level's textures.
 void register_texture_animations() {
     ClearTextureAnimations();
@@ -460,6 +471,7 @@ void start_race(RaceWorld& world) {
     }
     race_clock_step(world.clock, current_time(), false);
     race_clock_reset_start(world.clock, current_time());
+    world.clock.race_time = 0.0;  // the simulated time of this race alone
 }
 
 // ---- End of the race ------------------------------------------------------------------------
@@ -566,9 +578,10 @@ void race_load_stage2(RaceWorld& world) {
     loading_screen_progress(34);
     g_load.display_work = race_alloc_aligned(g_load.pool, kDisplayWorkBytes - kTableAlign, kTableAlign);
     loading_screen_progress(40);
+    const SpriteScales scales = sprite_scales_for(g_load.settings.resolution);
     const CarSetupResult cars = SetUpCars(
         world, CarFiles{g_load.car_placements.words, g_load.car_mesh.words, g_load.car_mesh.count},
-        hidden_features().tall_cars != 0, kSpriteScale, kSpriteScale);
+        hidden_features().tall_cars != 0, scales.x, scales.y);
     if (!cars.ok()) {
         fatal_exit(cars.status, "%s", cars.text.c_str());
     }
@@ -634,7 +647,7 @@ void race_load_stage3(RaceWorld& world) {
     if (const uint8_t* rgb = palette_rgb()) {
         display_set_palette(rgb);
     }
-    race_view_start(RaceViewInputs{g_load.colour_table, sky, g_load.car_objects.data()});
+    race_view_start(RaceViewInputs{g_load.colour_table, sky, g_load.car_objects.data(), start_light_handle()});
     start_race(world);
 }
 

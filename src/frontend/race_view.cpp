@@ -10,6 +10,7 @@
 #include "engine/data_layout.h"
 #include "engine/draw2d.h"
 #include "engine/frame_buffer.h"
+#include "engine/objects.h"
 #include "engine/render.h"
 #include "engine/render_commands.h"
 #include "engine/system_graphics.h"
@@ -48,12 +49,12 @@ constexpr std::array<RadiusSpan, 8> kRadiusSpans = {{
     {3, 188, 196, 30}, {4, 7, 13, 35}, {5, 28, 69, 30}, {-1, 0, 0, 0},
 }};
 
-void fill_rows(const ViewRect& r, int32_t rows, uint8_t colour, int32_t width) {
+// Fills the first `rows` rows of the view's frame rectangle (inclusive bounds).
+void fill_rows(const ViewRecord& v, int32_t rows, uint8_t colour, int32_t pitch) {
     uint8_t* frame = game_frame();
-    for (int32_t y = r.top; y < r.top + rows && y < r.bottom; ++y) {
-        const int32_t x1 = std::min(r.right, width - 1);
-        if (x1 >= r.left) {
-            std::memset(frame + static_cast<size_t>(y) * width + r.left, colour, static_cast<size_t>(x1 - r.left + 1));
+    for (int32_t y = v.y0; y < v.y0 + rows && y <= v.y1; ++y) {
+        if (v.x1 >= v.x0) {
+            std::memset(frame + static_cast<size_t>(y) * pitch + v.x0, colour, static_cast<size_t>(v.x1 - v.x0 + 1));
         }
     }
 }
@@ -96,12 +97,6 @@ void draw_one_view(RaceWorld& world, int32_t view, bool split, double dt) {
         v = overhead_camera(world, view == 0 ? world.cameras.viewCar : 1);
         v.view_group = group;
     }
-    if (hidden.overhead_view != 0) {
-        fill_rows(r, r.bottom - r.top, kOverheadBackground[static_cast<size_t>(world.setup.track)], W);
-    }
-    if (world.setup.track == 2) {
-        fill_rows(r, H / 200 * 25, kTrack2TopColour, W);
-    }
     if (view == 0) {
         const int32_t radius = track_cell_radius(world.setup.track,
                                                  world.cars.state[static_cast<size_t>(world.cameras.viewCar)].section);
@@ -133,15 +128,37 @@ void draw_one_view(RaceWorld& world, int32_t view, bool split, double dt) {
     rec.y0 = std::max(0, r.top);
     rec.x1 = std::min(W - 1, r.right);
     rec.y1 = std::min(H - 1, r.bottom);
+    // The background and the top-row fills go down before the scene; the sky clear, normally
+    // the draw list's first command, would paint over them, so it is laid here instead.
+    const int32_t track = world.setup.track;
+    const bool prefilled = hidden.overhead_view != 0 || track == 2;
+    if (hidden.overhead_view != 0) {
+        fill_rows(rec, H, kOverheadBackground[static_cast<size_t>(track)], W);
+    } else if (track == 2 && rec.colour_level != nullptr) {
+        fill_rows(rec, H, rec.colour_level[static_cast<size_t>(g_view.sky.colour & 255) * 256], W);
+    }
+    if (track == 2) {
+        fill_rows(rec, H / 200 * 25, kTrack2TopColour, W);
+    }
+    ObjectHandle* light = g_view.in.start_light;
+    const bool blink = light != nullptr && start_light_shown(world.race.startCountdown);
+    if (blink) {
+        KX_PLACEOBJECT(light);
+    }
     render_view(&rec);
-    render_prepend_command(&rec, &g_view.sky.head);
+    if (!prefilled) {
+        render_prepend_command(&rec, &g_view.sky.head);
+    }
     if (gpu_scene_active()) {
-        fill_rows(r, r.bottom - r.top + 1, 0, W);
+        fill_rows(rec, H, 0, W);
         draw_view(&rec, true);
     } else {
         draw_view(&rec, false);
     }
     mark_scene_rect(game_frame(), W, rec.x0, rec.y0, rec.x1, rec.y1);
+    if (blink) {
+        KX_HIDEOBJECT(light);
+    }
     const int32_t car = view == 0 ? world.cameras.viewCar : 1;
     const bool done = world.cars.state[static_cast<size_t>(view == 0 ? 0 : 1)].finished != 0 &&
                       world.cameras.postFinishTimer > kPostFinishUnits;
@@ -217,6 +234,10 @@ void draw_views(RaceWorld& world, double dt) {
 
 }  // namespace
 
+bool start_light_shown(double countdown) {
+    return countdown >= 60 && countdown < 130 && static_cast<int64_t>(countdown * 0.125) % 2 == 0;
+}
+
 int32_t track_cell_radius(int32_t track, int32_t section) {
     if (track == 2 || track == 6) {
         return -1;
@@ -236,6 +257,9 @@ void race_view_start(const RaceViewInputs& inputs) {
     g_view.sky.head.type = 0;
     g_view.sky.colour = inputs.sky_colour;
     g_view.sky.level = 0;
+    if (inputs.start_light != nullptr) {
+        KX_HIDEOBJECT(inputs.start_light);  // out of sight but for its blinking
+    }
 }
 
 void race_view_stop() { g_view = RaceView{}; }

@@ -5,6 +5,7 @@
 // screen; and the per-frame posing of the cars and cameras.
 #include <cstdint>
 
+#include "engine/world.h"
 #include "race/car_display.h"
 #include "race/race_world.h"
 
@@ -14,6 +15,7 @@ struct RaceViewInputs {
     const uint8_t* colour_table = nullptr;  // colour/level table
     int32_t sky_colour = 0;                 // filled behind the scene
     CarDisplayObjects* car_objects = nullptr;  // kMaxCars entries
+    ObjectHandle* start_light = nullptr;       // the level's start lights, or null
 };
 
 void race_view_start(const RaceViewInputs& inputs);
@@ -28,6 +30,8 @@ void race_view_draw_paused(RaceWorld& world);
 void race_view_present();
 // True while the leave countdown or a championship restart's countdown runs.
 bool race_view_leaving();
+// The start lights show in the views while the start countdown blinks them.
+bool start_light_shown(double countdown);
 // The per-track cell radius for view 1 on `section`; -1 leaves it unchanged.
 int32_t track_cell_radius(int32_t track, int32_t section);
 

@@ -48,10 +48,11 @@ TEST(Tracks, EveryTrackPassesTheChecker) {
         for (const std::string& p : problems) {
             ADD_FAILURE() << kTrackTable[i].level_dir << ": " << p;
         }
-        int forks = 0, route1 = 0;
+        int forks = 0, route1 = 0, start_lights = 0;
         for (const auto& o : t.objects) {
             forks += o.kind == 3;
             route1 += o.kind == 5;
+            start_lights += o.kind == kStartLightKind;
         }
         std::printf("%-8s lap %.2f km, %zu sections, %d road pieces (%d on second routes), forks at", kTrackTable[i].level_dir,
                     t.lap_units / tr::kUnitsPerMetre / 1000, t.sections.size(), t.road_pieces - 3, route1);
@@ -64,6 +65,7 @@ TEST(Tracks, EveryTrackPassesTheChecker) {
                     t.worst_view_vertices, t.worst_view_faces, t.worst_view_objects, f.plc.size(), f.msh.size(),
                     f.pos.size(), f.tri.size(), f.srf.size());
         EXPECT_GE(forks, 1);
+        EXPECT_EQ(start_lights, 1) << kTrackTable[i].level_dir;
         // Lap lengths of 1.5 to 2.5 km.
         EXPECT_GT(t.lap_units, 1500 * tr::kUnitsPerMetre) << kTrackTable[i].level_dir;
         EXPECT_LT(t.lap_units, 2500 * tr::kUnitsPerMetre) << kTrackTable[i].level_dir;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "datagen/pictures/palette_design.h"
 #include "datagen/tracks/level_looks.h"
 #include "datagen/tracks/track_check.h"
 #include "game_facts.h"
@@ -329,6 +330,7 @@ private:
     void scenery();
     void props();
     void start_objects();
+    void start_light();
     void backdrop();
     void pack_words();
     void fill_ground();
@@ -1103,6 +1105,24 @@ void Builder::backdrop() {
     }
 }
 
+// The start lights: three red lamps on the start gantry's beam. The race keeps them out of sight
+// except while they blink before the start. Placed after every other object, so that adding them
+// moved no other placement.
+void Builder::start_light() {
+    WorldMesh m;
+    const Cross c{main_.at(bounds_[1])};
+    const double turn = std::atan2(c.f.rz(), c.f.rx());
+    for (const double lateral : {-70.0, 0.0, 70.0}) {
+        const P3 at = point(c, lateral, 0);
+        add_box(m, at.x, at.z, c.f.h + 280, 40, 26, 16, -turn, Tile::Wall, Tile::Wall, kCodeWall);
+    }
+    for (WorldFace& f : m.faces) {
+        f.code = 15;  // flat colour
+        f.colour = pal::kRampRed.last();
+    }
+    add_object(m, kStartLightKind, nullptr);
+}
+
 // The start gantry over the road ahead of the start piece (the direction marker) and the grid
 // board beside the start piece.
 void Builder::start_objects() {
@@ -1634,6 +1654,7 @@ Level Builder::build() {
     backdrop();
     scenery();
     props();
+    start_light();
     pack_words();
     level_.main_pieces = n;
     level_.lap_units = main_.length;
