@@ -9,6 +9,7 @@
 #include "audio/sound_positional.h"
 #include "audio/voices.h"
 #include "display/display.h"
+#include "frontend/race_display_layout.h"
 #include "race/ambient_emitters.h"
 #include "race/effect_kinds.h"
 #include "race/effects.h"
@@ -17,7 +18,6 @@
 namespace zv {
 namespace {
 
-constexpr std::array<std::array<int32_t, 2>, 3> kScreen = {{{320, 200}, {640, 480}, {800, 600}}};
 constexpr int32_t kThunderVolume = 65536;
 
 struct RaceEffects {
@@ -104,9 +104,9 @@ void race_effects_start(RaceWorld& world, const RaceEffectSettings& settings) {
     EffectOptions options;
     options.skid_marks = settings.skid_marks;
     options.smoke = settings.smoke;
-    const int32_t r = std::clamp(settings.resolution, 0, 2);
-    options.scale_x = static_cast<int32_t>(kScreen[static_cast<size_t>(r)][0] * 204.796875);
-    options.scale_y = static_cast<int32_t>(kScreen[static_cast<size_t>(r)][1] * 327.675);
+    const SpriteScales scales = sprite_scales_for(settings.resolution);
+    options.scale_x = scales.x;
+    options.scale_y = scales.y;
     options.views = world.setup.two_players ? 2 : 1;
     options.sky = sky;
     options.thunder = thunder;
