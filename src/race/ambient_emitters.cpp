@@ -79,7 +79,7 @@ void emit(RaceWorld& world, const Emitter& m) {
 }  // namespace
 
 int32_t sound_source_volume(double distance) {
-    return static_cast<int32_t>(std::max(0.0, (kHearingRange - distance) / kHearingRange) * 65536);
+    return static_cast<int32_t>(hearing_fade(distance) * 65536);
 }
 
 void ambient_emitters_reset() { g_ambience = Ambience{}; }

@@ -25,12 +25,14 @@ double fade(double squared) {
     if (squared == 0) {
         return 1;
     }
-    return std::max(0.0, (kHearingRange - std::sqrt(squared)) / kHearingRange);
+    return hearing_fade(std::sqrt(squared));
 }
 
 bool two_views(const RaceWorld& world) { return world.race.views > 1 && world.cars.count > 1; }
 
 }  // namespace
+
+double hearing_fade(double distance) { return std::max(0.0, (kHearingRange - distance) / kHearingRange); }
 
 double engine_loudness(double dx, double dz) {
     const double sx = kDistanceScale * dx, sz = kDistanceScale * dz;
@@ -148,7 +150,7 @@ int32_t ghost_voice_volume(const RaceWorld& world) {
     auto from = [&](int32_t car) {
         const CarState& c = world.cars.state[static_cast<size_t>(car)];
         const double dx = g.body.x - c.x, dz = g.body.z - c.z;
-        return std::max(0.0, (kHearingRange - std::sqrt(dx * dx + dz * dz)) / kHearingRange);
+        return hearing_fade(std::sqrt(dx * dx + dz * dz));
     };
     double f = from(std::clamp(world.cameras.viewCar, 0, world.cars.count - 1));
     if (two_views(world)) {

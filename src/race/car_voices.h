@@ -25,6 +25,8 @@ inline constexpr int32_t kRollingQuietRate = 1000;
 
 // The engine's loudness for a car (dx, dz) from the listener: 1 at the listener, falling to 0 at
 // 1500 (distances scaled by 0.8 first).
+// 1 at the listener, falling to 0 at 1500 units and beyond.
+double hearing_fade(double distance);
 double engine_loudness(double dx, double dz);
 // The rolling voices' loudness: 1 only for the listener's own car, else 0.
 int32_t rolling_loudness(double dx, double dz);
