@@ -1488,8 +1488,11 @@ void limit_turns(Path& path, double piece, double limit, const std::vector<std::
         std::vector<Sample> out = path.pts;
         for (int i = 0; i < n; ++i) {
             const double s = at(i).s;
-            const bool kept = std::any_of(keep.begin(), keep.end(),
-                                          [&](const auto& r) { return s >= r.first && s <= r.second; });
+            // A stretch that starts before the start line (negative) runs on from the lap's end,
+            // measured back from the end as the eased lap grows shorter.
+            const bool kept = std::any_of(keep.begin(), keep.end(), [&](const auto& r) {
+                return (s >= r.first && s <= r.second) || (r.first < 0 && s >= path.length + r.first);
+            });
             const bool end = !path.closed && (i < 8 || i >= n - 8);
             if (tight[static_cast<size_t>(i)] && !kept && !end) {
                 const Sample &a = at(i - 4), &c = at(i + 4);
@@ -1509,7 +1512,9 @@ Level Builder::build() {
     std::vector<std::pair<double, double>> kept;
     for (const auto& [from, to] : d_.straights) {
         const double per = main_.length / (n + 0.15);
-        straighten(main_, from * per, (to + 1) * per, 6 * per);
+        // The straight through the start line blends in over twice the road: the bend it moves
+        // out of the way spreads over the pieces after it.
+        straighten(main_, from * per, (to + 1) * per, (from < 0 ? 12 : 6) * per);
         kept.emplace_back(from * per, (to + 1) * per);
     }
     if (d_.max_turn > 0) {

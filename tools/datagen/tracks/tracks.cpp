@@ -83,7 +83,7 @@ std::vector<TrackDesign> designs() {
         d.props = {{kKindAnimStrip, 20, -520}, {kKindTriggerCrush, 75, 150}, {kKindAnimated2, 120, -520},
                    {kKindAnimated, 45, 600}, {kKindObstacle + 1, 30, 110}, {kKindObstacle + 4, 70, -130},
                    {kKindObstacle, 140, 100}, {kKindEmitter, 102, 420}};
-        d.straights = {{74, 81}};
+        d.straights = {{74, 81}, {-3, 0}};
         d.max_turn = 15;
         list.push_back(d);
     }
@@ -117,6 +117,7 @@ std::vector<TrackDesign> designs() {
         d.props = {{kKindAnimStrip, 128, -560}, {kKindTriggerLost, 100, -420}, {kKindAnimated, 100, -560},
                    {kKindTriggerMoving, 150, 230}, {kKindAnimated2, 130, -720}, {kKindObstacle, 90, 110},
                    {kKindObstacle + 1, 170, -120}, {kKindEmitter, 95, 520}};
+        d.straights = {{-17, 0}};
         d.max_turn = 15;
         list.push_back(d);
     }
