@@ -89,6 +89,7 @@ inline void simulate_race(const SimulatedRaceChoice& choice, const std::function
     block.difficulty = choice.difficulty;
     block.difficulty_unlocked = 3;
     block.car_count = choice.cars;
+    block.resolution = 0;  // 320 x 200
     settings_write_file(kSettingsFile, block);
 
     static GameFlowCalls calls;

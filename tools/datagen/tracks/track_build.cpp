@@ -1488,11 +1488,8 @@ void limit_turns(Path& path, double piece, double limit, const std::vector<std::
         std::vector<Sample> out = path.pts;
         for (int i = 0; i < n; ++i) {
             const double s = at(i).s;
-            // A stretch that starts before the start line (negative) runs on from the lap's end,
-            // measured back from the end as the eased lap grows shorter.
-            const bool kept = std::any_of(keep.begin(), keep.end(), [&](const auto& r) {
-                return (s >= r.first && s <= r.second) || (r.first < 0 && s >= path.length + r.first);
-            });
+            const bool kept = std::any_of(keep.begin(), keep.end(),
+                                          [&](const auto& r) { return s >= r.first && s <= r.second; });
             const bool end = !path.closed && (i < 8 || i >= n - 8);
             if (tight[static_cast<size_t>(i)] && !kept && !end) {
                 const Sample &a = at(i - 4), &c = at(i + 4);
@@ -1511,15 +1508,30 @@ Level Builder::build() {
     const int n = d_.sections;
     std::vector<std::pair<double, double>> kept;
     for (const auto& [from, to] : d_.straights) {
+        if (from < 0) {
+            continue;
+        }
         const double per = main_.length / (n + 0.15);
-        // The straight through the start line blends in over twice the road: the bend it moves
-        // out of the way spreads over the pieces after it.
-        straighten(main_, from * per, (to + 1) * per, (from < 0 ? 12 : 6) * per);
+        straighten(main_, from * per, (to + 1) * per, 6 * per);
         kept.emplace_back(from * per, (to + 1) * per);
     }
     if (d_.max_turn > 0) {
         // The straights keep their place; the pieces are measured on the length before easing.
         limit_turns(main_, main_.length / (n + 0.15), d_.max_turn * kPi / 180, kept);
+    }
+    // A straight through the start line comes last, on the eased road, so that the grid's line
+    // stays on it; it blends in over twelve pieces on either side, which keeps the bend it moves
+    // out of the way gentle.
+    for (const auto& [from, to] : d_.straights) {
+        if (from < 0) {
+            const double per = main_.length / (n + 0.15);
+            straighten(main_, from * per, (to + 1) * per, 12 * per);
+            if (d_.max_turn > 0) {
+                kept.emplace_back(main_.length + from * per, main_.length);
+                kept.emplace_back(0, (to + 1) * per);
+                limit_turns(main_, per, d_.max_turn * kPi / 180, kept);
+            }
+        }
     }
     // The last piece is a little longer, so that the start piece's nearest neighbour is ahead.
     piece_len_ = main_.length / (n + 0.15);
