@@ -1,6 +1,6 @@
 // A three-lap race of six cars, car 0 driven by the computer as under autodrive, from the start to
-// the last car's finish: simulated seconds per wall-clock second, with the race drawn at 320 x 200
-// and presented, and with the simulation alone.
+// the last car's finish: simulated seconds per wall-clock second (and per second of processor
+// time), with the race drawn at 320 x 200, and with the simulation alone.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -31,6 +31,7 @@ void BM_RaceSimulation(benchmark::State& state) {
         return;
     }
     const bool draw = state.range(0) != 0;
+    const bool present = state.range(0) == 1;
     double simulated = 0;
     double wall = 0;
     double cpu = 0;  // the process's processor time: the wall clock counts waits on a busy machine
@@ -38,7 +39,7 @@ void BM_RaceSimulation(benchmark::State& state) {
         long frames = 0;
         const auto begin = std::chrono::steady_clock::now();
         const std::clock_t cpu_begin = std::clock();
-        zv::test::simulate_race({1, 0, 6, draw}, [&](const zv::RaceWorld& w, long frame) {
+        zv::test::simulate_race({1, 0, 6, draw, present}, [&](const zv::RaceWorld& w, long frame) {
             frames = frame + 1;
             for (int32_t c = 0; c < w.cars.count; ++c) {
                 if (w.cars.state[static_cast<size_t>(c)].finished == 0) {
@@ -56,8 +57,9 @@ void BM_RaceSimulation(benchmark::State& state) {
     state.counters["x_cpu_time"] = simulated / cpu;
 }
 
-// 0: the simulation alone; 1: drawn at 320 x 200 and presented.
-BENCHMARK(BM_RaceSimulation)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
+// 0: the simulation alone; 1: drawn at 320 x 200 and presented (outside the harness presenting
+// waits for the display's sync, which bounds the wall clock); 2: drawn, not presented.
+BENCHMARK(BM_RaceSimulation)->Arg(0)->Arg(1)->Arg(2)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

@@ -53,6 +53,7 @@ struct SimulatedRaceChoice {
     int32_t difficulty = 0;
     int32_t cars = 6;
     bool draw = false;
+    bool present = true;  // with draw: hand the frames to the display (which waits for its sync)
 };
 
 namespace race_simulation_detail {
@@ -100,8 +101,10 @@ inline void simulate_race(const SimulatedRaceChoice& choice, const std::function
     calls.load_stage3 = d::load_stage3;
     if (!choice.draw) {
         calls.per_car_work = d::nothing;
-        calls.present = d::nothing;
         calls.draw_views = d::nothing;
+    }
+    if (!choice.draw || !choice.present) {
+        calls.present = d::nothing;
     }
     d::g_run = {};
     game_flow_set_calls(&calls);
