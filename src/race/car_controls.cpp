@@ -133,7 +133,9 @@ void Steering(RaceWorld& world, int32_t car, int32_t steer) {
     // starting grip, so this never divides by zero.
     const double grip = c.grip > 0 ? c.grip : kSurfaceGrip[9];
     const double target = 5 / grip * steer * 0.01 * k;
-    if (driver.controls == 0 && !computer) {
+    // The easing smooths the keyboard's all-or-nothing keys; a computer's steering, on an
+    // autodriven player's car too, turns the wheels at once, as the driver's aim expects.
+    if (driver.controls == 0 && !computer && !autodriven(world.computer, car)) {
         const double divisor = target == 0 ? kSteerSmoothing[model] / 2 : kSteerSmoothing[model];
         b.delta += (target - b.delta) / divisor;
     } else {

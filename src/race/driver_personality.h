@@ -40,6 +40,9 @@ struct ComputerDrivers {
     int32_t autodrive_wait = 0;  // units until car 0's next decision
 };
 
+// Car 0 under autodrive: the player's car, driven by a computer driver's inputs.
+inline bool autodriven(const ComputerDrivers& ai, int32_t car) { return car == 0 && ai.autodrive != 0; }
+
 // A fresh mind for every car of the race from the personality table, the difficulty and the
 // avoid range the car set-up gave the car's model. Car 0 gets one too, for autodrive.
 void fill_driver_minds(RaceWorld& world);

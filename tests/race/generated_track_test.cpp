@@ -91,23 +91,24 @@ TEST_P(GeneratedTrack, GatesLieOnTheRoadAndEveryRoadAnswersAtItsOwnHeight) {
     }
 }
 
-TEST_P(GeneratedTrack, CarsStandOnTheGroundBehindTheStartFacingAlongTheTrack) {
-    LoadedTrack t(GetParam());
-    ASSERT_NO_FATAL_FAILURE(t.load());
+TEST_P(GeneratedTrack, CarsStandOnTheRoadBehindTheStartFacingAlongTheTrack) {
+    // Every slot of an eight-car grid (a race has six) stands on the road.
+    test::LoadedTrack t(test::generated_data_dir(), GetParam(), 8);
+    std::string problem;
+    ASSERT_TRUE(t.load(&problem)) << problem;
     RaceWorld& w = *t.world;
     const Placement next = placement_at(t.plc.data(), w.track.chain.sections[1].piece[0]);
     const double ahead_x = next.x + kLevelOrigin - w.track.start_position[0];
     const double ahead_z = next.z + kLevelOrigin - w.track.start_position[2];
     for (size_t c = 0; c < 8; ++c) {
         const CarState& car = w.cars.state[c];
+        const int32_t slot = w.drivers.grid[c];
         const SurfaceHit& hit = QuerySurface(w.track.surface, static_cast<int32_t>(car.x), static_cast<int32_t>(car.y) + 20,
                                              static_cast<int32_t>(car.z));
-        // On the track's ground: road, or on USA and BRAZIL, whose roads bend right behind the
-        // start, the verge for the last rows.
-        EXPECT_TRUE(hit.code >= 0 && hit.code < 80) << "car " << c << ": code " << hit.code;
-        EXPECT_NEAR(surface_height_at(hit, car.x, car.z), car.y - 30, 40) << "car " << c;
+        EXPECT_TRUE(hit.code >= 0 && hit.code < 40) << "grid slot " << slot << ": code " << hit.code;
+        EXPECT_NEAR(surface_height_at(hit, car.x, car.z), car.y - 30, 40) << "grid slot " << slot;
         const double along = std::cos(car.heading) * ahead_x + std::sin(car.heading) * ahead_z;
-        EXPECT_GT(along, 0.9 * std::hypot(ahead_x, ahead_z)) << "car " << c;
+        EXPECT_GT(along, 0.9 * std::hypot(ahead_x, ahead_z)) << "grid slot " << slot;
         EXPECT_GT(w.cars.models[static_cast<size_t>(w.drivers.records[c].car_model)].front_axle, 0);
     }
 }

@@ -1539,6 +1539,9 @@ Level Builder::build() {
     const int n = d_.sections;
     std::vector<std::pair<double, double>> kept;
     for (const auto& [from, to] : d_.straights) {
+        if (from < 0) {
+            continue;
+        }
         const double per = main_.length / (n + 0.15);
         straighten(main_, from * per, (to + 1) * per, 6 * per);
         kept.emplace_back(from * per, (to + 1) * per);
@@ -1546,6 +1549,20 @@ Level Builder::build() {
     if (d_.max_turn > 0) {
         // The straights keep their place; the pieces are measured on the length before easing.
         limit_turns(main_, main_.length / (n + 0.15), d_.max_turn * kPi / 180, kept);
+    }
+    // A straight through the start line comes last, on the eased road, so that the grid's line
+    // stays on it; it blends in over twelve pieces on either side, which keeps the bend it moves
+    // out of the way gentle.
+    for (const auto& [from, to] : d_.straights) {
+        if (from < 0) {
+            const double per = main_.length / (n + 0.15);
+            straighten(main_, from * per, (to + 1) * per, 12 * per);
+            if (d_.max_turn > 0) {
+                kept.emplace_back(main_.length + from * per, main_.length);
+                kept.emplace_back(0, (to + 1) * per);
+                limit_turns(main_, per, d_.max_turn * kPi / 180, kept);
+            }
+        }
     }
     // The last piece is a little longer, so that the start piece's nearest neighbour is ahead.
     piece_len_ = main_.length / (n + 0.15);

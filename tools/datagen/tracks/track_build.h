@@ -115,7 +115,8 @@ struct TrackDesign {
     std::vector<Zone> zones;
     std::vector<PropDesign> props;
     uint32_t seed;
-    // Stretches of the main loop (sections, inclusive) pulled onto a straight line.
+    // Stretches of the main loop (sections, inclusive) pulled onto a straight line; a negative
+    // first section counts back from the start, for a straight through the start line.
     std::vector<std::pair<int, int>> straights = {};
     // Bends tighter than this turn per piece (degrees) are eased open; 0 keeps the line as drawn.
     double max_turn = 0;

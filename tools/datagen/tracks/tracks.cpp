@@ -75,7 +75,7 @@ std::vector<TrackDesign> designs() {
         d.points = {{-2500, -3800, 120}, {1500, -4300, 180}, {4300, -3000, 220}, {1943, -1300, 195},
                     {3900, 1300, 150},   {2600, 4300, 100},  {-820, 2816, 59},   {-3800, 4600, 150},
                     {-5600, 1500, 250},  {-701, -962, 99}};
-        d.forks = {{7, 26, -1000}, {92, 110, 1000}};
+        d.forks = {{7, 26, -1000}, {92, 110, 900}};
         Zone mine = zone(62, 68);
         mine.tunnel = true;
         d.zones = {road(40, 84, 0), walls(57, 61, kBoth), mine, walls(69, 72, kBoth, kCodeRock),
@@ -83,7 +83,7 @@ std::vector<TrackDesign> designs() {
         d.props = {{kKindAnimStrip, 20, -520}, {kKindTriggerCrush, 75, 150}, {kKindAnimated2, 120, -520},
                    {kKindAnimated, 45, 600}, {kKindObstacle + 1, 30, 110}, {kKindObstacle + 4, 70, -130},
                    {kKindObstacle, 140, 100}, {kKindEmitter, 102, 420}};
-        d.straights = {{74, 81}};
+        d.straights = {{74, 81}, {-3, 0}};
         d.max_turn = 15;
         list.push_back(d);
     }
@@ -117,6 +117,7 @@ std::vector<TrackDesign> designs() {
         d.props = {{kKindAnimStrip, 128, -560}, {kKindTriggerLost, 100, -420}, {kKindAnimated, 100, -560},
                    {kKindTriggerMoving, 150, 230}, {kKindAnimated2, 130, -720}, {kKindObstacle, 90, 110},
                    {kKindObstacle + 1, 170, -120}, {kKindEmitter, 95, 520}};
+        d.straights = {{-17, 0}};
         d.max_turn = 15;
         list.push_back(d);
     }
