@@ -2,6 +2,9 @@
 // presenting to SDL's dummy video driver, at the three race resolutions.
 #include <benchmark/benchmark.h>
 
+#include <SDL3/SDL.h>
+
+#include "display/presenter.h"
 #include "frontend/race_loading.h"
 #include "frontend/race_view.h"
 #include "game_start.h"
@@ -14,6 +17,9 @@ void BM_RaceFrame(benchmark::State& state) {
         state.SkipWithError("the game could not start");
         return;
     }
+    // The game waits for the display's refresh after presenting; the bench measures the work of
+    // a frame, not that wait (SDL's software renderer spins through part of it).
+    SDL_SetRenderVSync(zv::sdl_presenter_renderer(), 0);
     zv::RaceWorld world;
     zv::bench::choose_race(1, static_cast<int32_t>(state.range(0)), 6);
     zv::race_load_stage1(world);
@@ -30,7 +36,14 @@ void BM_RaceFrame(benchmark::State& state) {
     zv::race_release(world);
 }
 
-BENCHMARK(BM_RaceFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+// fps is per second of the bench thread's processor time; the machine is shared, so the median of
+// five runs is the figure to read.
+BENCHMARK(BM_RaceFrame)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
