@@ -4,6 +4,9 @@
 
 #include <SDL3/SDL.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "display/presenter.h"
 #include "frontend/race_loading.h"
 #include "frontend/race_view.h"
@@ -37,12 +40,14 @@ void BM_RaceFrame(benchmark::State& state) {
 }
 
 // fps is per second of the bench thread's processor time; the machine is shared, so the median of
-// five runs is the figure to read.
+// five runs is the figure to read, and the best run ("max") shows what the frame costs when the
+// neighbours leave the caches alone.
 BENCHMARK(BM_RaceFrame)
     ->DenseRange(0, 2)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(1.0)
     ->Repetitions(5)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
     ->ReportAggregatesOnly(true);
 
 }  // namespace
