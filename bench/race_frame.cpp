@@ -2,6 +2,12 @@
 // presenting to SDL's dummy video driver, at the three race resolutions.
 #include <benchmark/benchmark.h>
 
+#include <SDL3/SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "display/presenter.h"
 #include "frontend/race_loading.h"
 #include "frontend/race_view.h"
 #include "game_start.h"
@@ -16,6 +22,9 @@ void BM_RaceFrame(benchmark::State& state) {
         state.SkipWithError("the game could not start");
         return;
     }
+    // The game waits for the display's refresh after presenting; the bench measures the work of
+    // a frame, not that wait (SDL's software renderer spins through part of it).
+    SDL_SetRenderVSync(zv::sdl_presenter_renderer(), 0);
     zv::RaceWorld world;
     zv::bench::choose_race(1, static_cast<int32_t>(state.range(0)), 6);
     zv::race_load_stage1(world);
@@ -32,7 +41,16 @@ void BM_RaceFrame(benchmark::State& state) {
     zv::race_release(world);
 }
 
-BENCHMARK(BM_RaceFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+// fps is per second of the bench thread's processor time; the machine is shared, so the median of
+// five runs is the figure to read, and the best run ("max") shows what the frame costs when the
+// neighbours leave the caches alone.
+BENCHMARK(BM_RaceFrame)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->Repetitions(5)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true);
 
 // Sliding cars in the rain on the first track at 640 x 480, each object tick laying skid marks and
 // giving off smoke (argument 1), beside the same frame without any effect (argument 0).

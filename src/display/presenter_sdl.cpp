@@ -56,9 +56,25 @@ bool sdl_resize(int32_t width, int32_t height) {
     return true;
 }
 
+// The picture is opaque, so where it covers the whole output (the output has its shape) the bars
+// need no clearing; clearing first would write the whole output a second time.
+bool picture_covers_output() {
+    SDL_FRect rect;
+    int width = 0;
+    int height = 0;
+    if (!SDL_GetRenderLogicalPresentationRect(g_sdl.renderer, &rect) ||
+        !SDL_GetCurrentRenderOutputSize(g_sdl.renderer, &width, &height)) {
+        return false;
+    }
+    return rect.x <= 0.0f && rect.y <= 0.0f && rect.x + rect.w >= static_cast<float>(width) &&
+           rect.y + rect.h >= static_cast<float>(height);
+}
+
 void show_texture() {
-    SDL_SetRenderDrawColor(g_sdl.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(g_sdl.renderer);
+    if (!picture_covers_output()) {
+        SDL_SetRenderDrawColor(g_sdl.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(g_sdl.renderer);
+    }
     SDL_RenderTexture(g_sdl.renderer, g_sdl.texture, nullptr, nullptr);
     SDL_RenderPresent(g_sdl.renderer);
 }

@@ -23,7 +23,13 @@ constexpr int32_t kRunLength = 16;
 
 uint32_t to_fixed(double texels) {
     const double v = std::clamp(texels * 65536.0, -4.0e18, 4.0e18);
-    return static_cast<uint32_t>(static_cast<int64_t>(std::floor(v)));
+    // floor() without the library call, which the perspective fill makes twice per run: truncate,
+    // then step down where that went up (exact, since |v| < 2^63).
+    auto whole = static_cast<int64_t>(v);
+    if (static_cast<double>(whole) > v) {
+        --whole;
+    }
+    return static_cast<uint32_t>(whole);
 }
 
 template <bool kTable>
@@ -115,8 +121,13 @@ void perspective_triangle(const RenderSurface& s, Corner a, Corner b, Corner c, 
             const double r1 = 1.0 / std::max(q, q_floor);
             const double u1 = su * r1;
             const double v1 = sv * r1;
-            const auto du = static_cast<int32_t>(to_step((u1 - u0) / run * 65536.0));
-            const auto dv = static_cast<int32_t>(to_step((v1 - v0) / run * 65536.0));
+            // Every run but the first is kRunLength long, a power of two: multiplying by the
+            // scaled reciprocal gives the same bits as dividing and scaling.
+            const bool full = run == kRunLength;
+            const auto du = static_cast<int32_t>(
+                to_step(full ? (u1 - u0) * (65536.0 / kRunLength) : (u1 - u0) / run * 65536.0));
+            const auto dv = static_cast<int32_t>(
+                to_step(full ? (v1 - v0) * (65536.0 / kRunLength) : (v1 - v0) / run * 65536.0));
             texture_span<kTable>(out, run, to_fixed(u0), to_fixed(v0), du, dv, texture, table);
             out += run;
             left -= run;

@@ -118,13 +118,24 @@ void blit(const Picture& pic, int32_t x, int32_t y, double scale = 1.0) {
     const ViewRect& c = g_display.clip;
     const int32_t w = static_cast<int32_t>(pic.w * scale), h = static_cast<int32_t>(pic.h * scale);
     uint8_t* frame = game_frame();
+    const int32_t first_col = std::max(0, c.left - x);
+    const int32_t end_col = std::min(w, c.right - x);
     for (int32_t row = std::max(0, c.top - y); row < h && y + row < c.bottom; ++row) {
         const uint8_t* src = pic.pixels + static_cast<size_t>(static_cast<int32_t>(row / scale)) * pic.pitch;
-        uint8_t* out = frame + static_cast<size_t>(y + row) * g_display.width;
-        for (int32_t col = std::max(0, c.left - x); col < w && x + col < c.right; ++col) {
+        uint8_t* out = frame + static_cast<size_t>(y + row) * g_display.width + x;
+        // Unscaled pictures, nearly all of them, need no division per pixel.
+        if (scale == 1.0) {
+            for (int32_t col = first_col; col < end_col; ++col) {
+                if (src[col] != 0) {
+                    out[col] = src[col];
+                }
+            }
+            continue;
+        }
+        for (int32_t col = first_col; col < end_col; ++col) {
             const uint8_t v = src[static_cast<int32_t>(col / scale)];
             if (v != 0) {
-                out[x + col] = v;
+                out[col] = v;
             }
         }
     }
