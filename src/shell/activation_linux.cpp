@@ -3,6 +3,7 @@
 // window is shown.
 #include <SDL3/SDL.h>
 
+#include "platform/harness.h"
 #include "shell/app_events.h"
 #include "shell/window.h"
 
@@ -37,12 +38,19 @@ void activation_hook_observe(const void* sdl_event) {
         event.window.windowID != g_activation.window_id) {
         return;
     }
+    // A scripted run is activated once and stays active: the desktop moving the focus elsewhere
+    // must not stop its clock.
+    const bool follow_focus = !harness_active();
     switch (event.type) {
     case SDL_EVENT_WINDOW_FOCUS_GAINED:
-        push_activation(1);
+        if (follow_focus) {
+            push_activation(1);
+        }
         break;
     case SDL_EVENT_WINDOW_FOCUS_LOST:
-        push_activation(0);
+        if (follow_focus) {
+            push_activation(0);
+        }
         break;
     case SDL_EVENT_WINDOW_SHOWN:
         if (!g_activation.shown_seen) {

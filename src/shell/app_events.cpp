@@ -3,6 +3,7 @@
 #include <SDL3/SDL.h>
 
 #include "display/display.h"
+#include "platform/harness.h"
 #include "platform/input.h"
 #include "shell/shell.h"
 #include "shell/window.h"
@@ -61,6 +62,17 @@ int32_t app_translate_event(const SDL_Event& event) {
     }
     if (event.type == g_app.activation_type) {
         return event.user.code != 0 ? kAppActivated : kAppDeactivated;
+    }
+    // A scripted run owns its input: the real keyboard, gamepads and the full-screen and renderer
+    // toggles they trigger would make the run depend on what the desktop does meanwhile.
+    if (harness_active()) {
+        switch (event.type) {
+        case SDL_EVENT_QUIT:
+        case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
+            return kAppQuit;
+        default:
+            return kAppNone;
+        }
     }
     switch (event.type) {
     case SDL_EVENT_KEY_DOWN:
