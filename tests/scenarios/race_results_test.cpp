@@ -25,7 +25,9 @@ TEST(RaceResults, AnAutodrivenRaceEndsOnItsResultsAndTheMenusComeBack) {
     k.tap("RETURN").tap("DOWN").tap("RETURN");  // SINGLE RACE
     k.tap("RETURN");                            // the car
     k.tap("DOWN").tap("RETURN");                // GOLD RUSH
-    k.tap_at(6050, "N").end(6400);
+    // The question shows about tick 6100; N comes well after it, as a car crushed by the press,
+    // lost or restarted on the way may take a few seconds longer.
+    k.tap_at(6400, "N").end(6750);
     setenv("ZV_HARNESS_AUTODRIVE", "1", 1);
     test::ScenarioSession session;
     const test::ScenarioRun run = session.run(test::generated_data_dir(), k.text(), std::chrono::seconds(300));
@@ -38,8 +40,8 @@ TEST(RaceResults, AnAutodrivenRaceEndsOnItsResultsAndTheMenusComeBack) {
             last_race_tick = f.tick;
         }
     }
-    EXPECT_GT(last_race_tick, 6050) << "the race runs until N answers its question";
-    EXPECT_LT(last_race_tick, 6300) << "then it ends";
+    EXPECT_GT(last_race_tick, 6400) << "the race runs until N answers its question";
+    EXPECT_LT(last_race_tick, 6650) << "then it ends";
     ASSERT_FALSE(run.frames.empty());
     EXPECT_NE(run.frames.back().palette_crc, race_palette) << "the menus are back";
     EXPECT_EQ(run.frames.back().cars, 0);
