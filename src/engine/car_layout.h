@@ -29,7 +29,7 @@ constexpr int32_t car_wheel_kind(int32_t model, int32_t wheel) { return kCarKind
 
 // Shape sizes counted as the car set-up counts them: 2 + 3 x vertices + 11 x faces words.
 inline constexpr int32_t kWheelShapeWordLimit = 520;   // each car's wheel copies
-inline constexpr int32_t kCarBodyShapeWordLimit = 2000;  // the ghost car's body copy
+inline constexpr int32_t kCarBodyShapeWordLimit = 2000;  // the ghost car's and a crushed car's body copies
 constexpr int32_t counted_shape_words(int32_t vertices, int32_t faces) { return 2 + 3 * vertices + 11 * faces; }
 
 // Car meshes: x forward, z to the right, y downward. Every face is an 11-word textured triangle

@@ -19,6 +19,8 @@ SoundId sound_of(CarSound s) {
             return kSoundBump;
         case CarSound::Restore:
             return kSoundRestore;
+        case CarSound::Knock:
+            return kSoundKnock;
         case CarSound::Boost:
             return kSoundBoost;
         case CarSound::SuperBoost:

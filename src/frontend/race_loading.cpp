@@ -48,11 +48,13 @@
 #include "platform/hidden_features.h"
 #include "platform/random.h"
 #include "race/cameras.h"
+#include "race/car_crush.h"
 #include "race/car_display.h"
 #include "race/car_math.h"
 #include "race/car_setup.h"
 #include "race/route_gates.h"
 #include "race/track_geometry.h"
+#include "race/trigger_objects.h"
 
 namespace zv {
 namespace {
@@ -322,6 +324,24 @@ void create_collision_objects(RaceWorld& world) {
     set_car_object_mass(world);
 }
 
+// The race's trigger objects are the level's animated objects; a crushed car's body object
+// wears its flattened mesh.
+int32_t level_trigger_action(void*, RaceWorld& world, int32_t car) {
+    return TriggerAction(world, car, {&g_load.level_objects.handles, g_load.positions.words, g_load.positions.count});
+}
+
+bool car_mesh_swap(void*, RaceWorld& world, int32_t car, bool flattened) {
+    if (car < 0 || car >= kMaxCars) {
+        return false;
+    }
+    return wear_car_mesh(world, car, g_load.car_objects[static_cast<size_t>(car)].body, flattened);
+}
+
+void install_car_objects(RaceWorld& world, bool installed) {
+    world.events.trigger_action = installed ? level_trigger_action : nullptr;
+    world.events.set_car_mesh = installed ? car_mesh_swap : nullptr;
+}
+
 void build_world(RaceWorld& world) {
     g_load.engine_started = engine_init() != nullptr;
     if (!g_load.engine_started) {
@@ -355,6 +375,7 @@ void build_world(RaceWorld& world) {
     }
     create_collision_objects(world);
     create_car_objects(world);
+    install_car_objects(world, true);
 }
 
 // ---- Stage three ----------------------------------------------------------------------------
@@ -674,6 +695,7 @@ void race_release(RaceWorld& world) {
     world.cars = RaceCars{};
     world.loose = LooseObjects{};
     race_car_voices_install(world, nullptr);
+    install_car_objects(world, false);
     race_sounds_release();
     write_settings(world);
     race_display_stop();

@@ -16,6 +16,7 @@ enum class CarSound : int32_t {
     Crash,         // every touchdown
     Bump,
     Restore,       // the car gets its normal mesh back after a crush
+    Knock,         // the car is flattened
     Boost,
     SuperBoost,
     BoostBurst,
@@ -80,7 +81,7 @@ struct CarEventCalls {
     // moving objects that flip a car): kTriggerNone or a TriggerAction.
     int32_t (*trigger_action)(void* context, RaceWorld& world, int32_t car) = nullptr;
     // Swaps a car's body to its flattened or normal mesh; false when the swap failed.
-    bool (*set_car_mesh)(void* context, int32_t car, bool flattened) = nullptr;
+    bool (*set_car_mesh)(void* context, RaceWorld& world, int32_t car, bool flattened) = nullptr;
     // The engine and rolling voices, after the car's controls were applied.
     void (*update_voices)(void* context, RaceWorld& world, int32_t car) = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/fatal.h"
+#include "platform/log.h"
 #include "platform/random.h"
 #include "race/car_math.h"
 #include "race/car_physics.h"
@@ -65,6 +66,19 @@ CarIncidents incidents_of_event(int32_t event) {
     return i;
 }
 
+void crush_car(RaceWorld& world, int32_t car) {
+    CarState& c = world.cars.state[static_cast<size_t>(car)];
+    c.crushed = 1;
+    if (car == 0 || !car_network_driven(world, car)) {
+        c.crushShown = 1;
+    }
+    c.crushTicks = 1;
+    if (world.events.set_car_mesh != nullptr && !world.events.set_car_mesh(world.events.context, world, car, true)) {
+        log_line("Error while changing car mesh\n");
+    }
+    car_sound(world, car, CarSound::Knock, kFullVolume);
+}
+
 void apply_incidents(RaceWorld& world, int32_t car, const CarIncidents& in) {
     CarState& c = world.cars.state[static_cast<size_t>(car)];
     CarBody& b = world.cars.body[static_cast<size_t>(car)];
@@ -108,14 +122,7 @@ void apply_incidents(RaceWorld& world, int32_t car, const CarIncidents& in) {
         event = 2;
     }
     if (in.crush && c.crushTicks == 0) {
-        c.crushed = 1;
-        if (car == 0 || !car_network_driven(world, car)) {
-            c.crushShown = 1;
-        }
-        c.crushTicks = 1;
-        if (world.events.set_car_mesh != nullptr) {
-            world.events.set_car_mesh(world.events.context, car, true);  // a failure is only logged
-        }
+        crush_car(world, car);
         event = 3;
     }
     if (event != 0 && world.flags.play_mode != kPlayLocal) {
@@ -141,7 +148,7 @@ void crush_timer(RaceWorld& world, int32_t car) {
             c.crushTicks = kCrushTicks;
         } else {
             if (world.events.set_car_mesh != nullptr &&
-                !world.events.set_car_mesh(world.events.context, car, false)) {
+                !world.events.set_car_mesh(world.events.context, world, car, false)) {
                 fatal_exit(1, "Error while changing car mesh\n");
             }
             c.crushed = 0;

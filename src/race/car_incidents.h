@@ -26,6 +26,10 @@ struct CarIncidents {
 CarIncidents incidents_of_trigger(int32_t action);
 CarIncidents incidents_of_event(int32_t event);
 
+// A car flattened by a press or by a car landing on it: the crush starts, the car wears its
+// flattened mesh and the knock sounds. Not for a car already crushed.
+void crush_car(RaceWorld& world, int32_t car);
+
 // Loss events, then flip, bump and crush; in network games the car's `netEvent` names them.
 void apply_incidents(RaceWorld& world, int32_t car, const CarIncidents& incidents);
 

@@ -69,6 +69,8 @@ struct RaceCars {
     std::array<std::array<std::array<int32_t, kWheelShapeWordLimit>, kCarWheelCount>, kMaxCars> wheels{};
     std::array<std::array<int32_t, kShadowWords>, kMaxCars> shadow{};
     std::array<std::array<int32_t, kMastWords>, kMaxCars> mast{};  // cars of model 7
+    // Each car's own body mesh buffer: its flattened copy while it is crushed.
+    std::array<std::array<int32_t, kCarBodyShapeWordLimit>, kMaxCars> flat{};
     std::array<double, kCarModelCount> avoidRange{};
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "race/car_incidents.h"
 #include "race/race_step.h"
 #include "race/race_world.h"
 
@@ -34,20 +35,6 @@ Lever lever(double x, double z, double vx, double vz, double omega, double cx, d
     return l;
 }
 Lever lever(const CarBody& b, double cx, double cz) { return lever(b.px, b.pz, b.vx, b.vz, b.omega, cx, cz); }
-
-bool network_driven(const RaceWorld& w, int32_t car) {
-    return car != 0 && w.drivers.records[static_cast<size_t>(car)].driver_type == kDriverNetwork;
-}
-
-void crush(RaceWorld& w, int32_t car) {
-    CarState& s = w.cars.state[static_cast<size_t>(car)];
-    s.crushTicks = 1;
-    s.crushed = 1;
-    s.crushShown = network_driven(w, car) ? 0 : 1;
-    if (w.race.notices.car_crushed != nullptr) {
-        w.race.notices.car_crushed(car);
-    }
-}
 
 }  // namespace
 
@@ -253,7 +240,7 @@ void car_car_pass(RaceWorld& world) {
                 continue;
             }
             if (dx < kLandedOn && dz < kLandedOn) {
-                crush(world, si.vy < sj.vy ? i : j);
+                crush_car(world, si.vy < sj.vy ? i : j);
             }
             CarBody& bi = cars.body[static_cast<size_t>(i)];
             CarBody& bj = cars.body[static_cast<size_t>(j)];

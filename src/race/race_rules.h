@@ -24,11 +24,9 @@ struct RaceNotices {
     void (*car_exploded)(int32_t car) = nullptr;  // the explosion effect and its sound
     void (*player_finished)(int32_t car) = nullptr;  // the post-finish sequence of a local player
     // Contacts: the crash sound at a car; six sparks at a hard hit between two cars (the contact
-    // point in metres);
-    // a car landed on takes its flattened mesh and the knock sound.
+    // point in metres).
     void (*crash_sound)(int32_t car, int32_t volume) = nullptr;
     void (*hard_hit)(int32_t car_a, int32_t car_b, double x_m, double z_m) = nullptr;
-    void (*car_crushed)(int32_t car) = nullptr;
     // Loose objects: the knock of one hit hard, and a particle of a smoking one (picture 0-2).
     void (*knock_sound)(double x, double y, double z, int32_t volume) = nullptr;
     void (*loose_particle)(double x, double y, double z, int32_t picture) = nullptr;

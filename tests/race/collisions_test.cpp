@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/objects.h"
@@ -285,7 +286,11 @@ TEST(Collisions, AFlattenedCarIsWideLongAndLowWithItsFaces) {
     EXPECT_EQ(flatten_car_mesh(shape.data(), out.data(), out.size() - 1), 0u) << "no room: nothing written";
 }
 
-int32_t g_crushed = -1;
+// What the race asked of the body meshes and sounds.
+struct CrushLog {
+    std::vector<std::pair<int32_t, bool>> meshes;  // car, flattened
+    std::vector<CarSound> sounds;
+};
 
 TEST(Collisions, ACarLandingOnAnotherCrushesTheOneBelow) {
     auto w = std::make_unique<RaceWorld>();
@@ -299,18 +304,26 @@ TEST(Collisions, ACarLandingOnAnotherCrushesTheOneBelow) {
     }
     w->cars.state[0].vy = 0;  // car 0 stands, car 1 falls onto it (vy grows downward)
     w->cars.state[1].vy = 6;
-    g_crushed = -1;
-    w->race.notices.car_crushed = [](int32_t car) { g_crushed = car; };
+    CrushLog log;
+    w->events.context = &log;
+    w->events.set_car_mesh = [](void* l, RaceWorld&, int32_t car, bool flattened) {
+        static_cast<CrushLog*>(l)->meshes.emplace_back(car, flattened);
+        return true;
+    };
+    w->events.play_sound = [](void* l, const CarSoundRequest& r) {
+        static_cast<CrushLog*>(l)->sounds.push_back(r.sound);
+        return 1;
+    };
     car_car_pass(*w);
-    EXPECT_EQ(g_crushed, 0);
+    EXPECT_EQ(log.meshes, (std::vector<std::pair<int32_t, bool>>{{0, true}}));
+    EXPECT_EQ(log.sounds, std::vector<CarSound>{CarSound::Knock});
     EXPECT_EQ(w->cars.state[0].crushTicks, 1);
     EXPECT_EQ(w->cars.state[0].crushed, 1);
     EXPECT_EQ(w->cars.state[0].crushShown, 1);
     EXPECT_EQ(w->cars.state[1].crushTicks, 0);
     // A crushing car is left alone the next tick.
-    g_crushed = -1;
     car_car_pass(*w);
-    EXPECT_EQ(g_crushed, -1);
+    EXPECT_EQ(log.meshes.size(), 1u);
 }
 
 }  // namespace

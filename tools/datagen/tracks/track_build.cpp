@@ -335,7 +335,8 @@ private:
     void pack_words();
     void fill_ground();
     std::array<double, 4> area() const;
-    P3 ground_point(int section, double lateral, double dh) const;
+    // `along`: 0 at the section's start, 0.5 in its middle.
+    P3 ground_point(int section, double lateral, double dh, double along = 0.5) const;
     bool on_other_road(int path_id, double x, double z, double h, double reach) const;
     double other_road_distance(int path_id, double x, double z, double h, double reach) const;
     bool hides_camera_view(const WorldMesh& item) const;
@@ -672,8 +673,9 @@ bool Builder::on_other_road(int path_id, double x, double z, double h, double re
     return other_road_distance(path_id, x, z, h, reach) < reach;
 }
 
-P3 Builder::ground_point(int section, double lateral, double dh) const {
-    const double s = (bounds_[static_cast<size_t>(section)] + bounds_[static_cast<size_t>(section + 1)]) / 2;
+P3 Builder::ground_point(int section, double lateral, double dh, double along) const {
+    const double a = bounds_[static_cast<size_t>(section)];
+    const double s = a + (bounds_[static_cast<size_t>(section + 1)] - a) * along;
     const Cross c{main_.at(s)};
     Frame f = c.f;
     f.h += jump_height(s);
@@ -1158,7 +1160,10 @@ bool is_loose_kind(int kind) { return kind >= kKindObstacle && kind < kKindObsta
 void Builder::props() {
     for (const PropDesign& p : d_.props) {
         WorldMesh m;
-        const P3 at = ground_point(p.section, p.lateral, 0);
+        // A hump across the road lies on its section's first edge: a lost car is put back in the
+        // middle of a section, and one dropped onto the hump would be thrown up again each time it
+        // lands, never getting off it.
+        const P3 at = ground_point(p.section, p.lateral, 0, p.kind == kKindTriggerBump ? 0.0 : 0.5);
         const double x = at.x, z = at.z, h = at.h;
         std::vector<std::array<int32_t, 6>> frames;
         auto track_heading = [&]() {
