@@ -15,7 +15,7 @@ namespace zv {
 namespace {
 
 constexpr long kTapEvery = 150;  // Enter for each results page, harmless while racing
-constexpr long kLastTap = 34000;
+constexpr long kLastTap = 48000;
 constexpr size_t kDifficultyAt = 0x00C, kUnlockedAt = 0x587;  // in the settings file
 
 // The tracks raced, one entry per race load (a retry shows its track again), and whether the

@@ -20,9 +20,9 @@
 namespace zv {
 namespace {
 
-// Every car of every track has finished by then (the slowest, at about 7 800, on JAPAN).
-constexpr long kAnswerTick = 8100;
-constexpr long kEndTick = 8500;
+// Every car of every track has finished by then (the slowest, at about 9 000, on JAPAN).
+constexpr long kAnswerTick = 9600;
+constexpr long kEndTick = 10000;
 // The track whose race columns are kept.
 constexpr int kKeptTrack = 0;
 
