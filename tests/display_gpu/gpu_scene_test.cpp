@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "gpu_test_window.h"
 #include "display/presenter.h"
 #include "display/scene_capture.h"
 #include "engine/scene_fixture.h"
@@ -29,39 +30,12 @@ using test::colour;
 
 constexpr int32_t C = Scene::kCentre;
 
-SDL_Window* g_window = nullptr;
-int test_create(const char* title, int32_t, int32_t w, int32_t h) {
-    g_window = SDL_CreateWindow(title, w, h, SDL_WINDOW_HIDDEN);
-    return g_window != nullptr ? 1 : 0;
-}
-void test_show() {
-    SDL_ShowWindow(g_window);
-    SDL_SyncWindow(g_window);
-}
-SDL_Window* test_window() { return g_window; }
-int32_t test_full_screen() { return 0; }
-const DisplayWindowHost kHost = {test_create, test_show, test_window, test_full_screen};
-
-void set_env(const char* name, const char* value) {
-    if (value != nullptr) {
-        setenv(name, value, 1);
-        SDL_SetEnvironmentVariable(SDL_GetEnvironment(), name, value, true);
-    } else {
-        unsetenv(name);
-        SDL_UnsetEnvironmentVariable(SDL_GetEnvironment(), name);
-    }
-}
-
-std::vector<std::string> g_logged;
-void capture_log(void*, int, SDL_LogPriority, const char* message) { g_logged.emplace_back(message); }
-
-std::string all_logged() {
-    std::string text;
-    for (const std::string& line : g_logged) {
-        text += line + "\n";
-    }
-    return text;
-}
+using test::all_logged;
+using test::capture_log;
+using test::g_logged;
+using test::g_window;
+using test::kHost;
+using test::set_env;
 
 // 0xRRGGBB pixels of a 24-bit bottom-up BMP, top row first.
 std::vector<uint32_t> read_bmp(const std::filesystem::path& file, int32_t* width, int32_t* height) {

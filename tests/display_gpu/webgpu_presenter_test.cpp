@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "gpu_test_window.h"
 #include "display/letterbox.h"
 #include "display/presenter.h"
 #include "platform/config.h"
@@ -21,26 +22,12 @@
 namespace zv {
 namespace {
 
-SDL_Window* g_window = nullptr;
-int test_create(const char* title, int32_t, int32_t w, int32_t h) {
-    g_window = SDL_CreateWindow(title, w, h, SDL_WINDOW_HIDDEN);
-    return g_window != nullptr ? 1 : 0;
-}
-void test_show() {
-    SDL_ShowWindow(g_window);
-    SDL_SyncWindow(g_window);
-}
-SDL_Window* test_window() { return g_window; }
-int32_t test_full_screen() { return 0; }
-const DisplayWindowHost kHost = {test_create, test_show, test_window, test_full_screen};
-
-void set_env(const char* name, const char* value) {
-    setenv(name, value, 1);
-    SDL_SetEnvironmentVariable(SDL_GetEnvironment(), name, value, true);
-}
-
-std::vector<std::string> g_logged;
-void capture_log(void*, int, SDL_LogPriority, const char* message) { g_logged.emplace_back(message); }
+using test::all_logged;
+using test::capture_log;
+using test::g_logged;
+using test::g_window;
+using test::kHost;
+using test::set_env;
 
 bool logged(const std::string& part) {
     for (const std::string& line : g_logged) {
@@ -49,14 +36,6 @@ bool logged(const std::string& part) {
         }
     }
     return false;
-}
-
-std::string all_logged() {
-    std::string text;
-    for (const std::string& line : g_logged) {
-        text += line + "\n";
-    }
-    return text;
 }
 
 // A 320 x 200 picture whose neighbouring pixels differ, through a palette of distinct colours.
