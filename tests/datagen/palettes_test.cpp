@@ -99,7 +99,9 @@ TEST(ColourTables, ShadeLevelsDarkenAndLightenMonotonically) {
                 EXPECT_LE(lum(level + 1), lum(level)) << "colour " << c << " fade level " << level;
             }
             for (int level = pal::kShadeShadowFirst; level < pal::kShadeShadowLast; ++level) {
-                EXPECT_LE(lum(level + 1), lum(level)) << "colour " << c << " shadow level " << level;
+                if (!pal::shade_is_ghost_mist(level) && !pal::shade_is_ghost_mist(level + 1)) {
+                    EXPECT_LE(lum(level + 1), lum(level)) << "colour " << c << " shadow level " << level;
+                }
             }
             for (int level = pal::kShadeGlowFirst; level < pal::kShadeGlowLast; ++level) {
                 EXPECT_GE(lum(level + 1), lum(level)) << "colour " << c << " glow level " << level;
@@ -112,6 +114,27 @@ TEST(ColourTables, ShadeLevelsDarkenAndLightenMonotonically) {
                 EXPECT_EQ(tab[c * 256 + level], shade[level * 256 + c]);
             }
         }
+    }
+}
+
+// The ghost car shimmers between levels 46 and 52: what lies behind it shows through a pale mist
+// that thickens level by level, never a darkened blob.
+TEST(ColourTables, GhostLevelsMistWhatIsBehind) {
+    for (int level_index = 0; level_index < pal::kLevelCount; ++level_index) {
+        const Bytes palette = pal::level_palette(level_index);
+        const Bytes shade = datagen::make_shade_table(palette);
+        for (const int c : {pal::kRampRoad.at(2), pal::kRampRoad.at(8), pal::kRampGround.at(5), pal::kRampGrey.at(0)}) {
+            auto lum = [&](int level) { return brightness(palette, shade[level * 256 + c]); };
+            EXPECT_GT(lum(pal::kShadeGhostMist - 3), lum(0)) << "level " << level_index << " colour " << c;
+            EXPECT_GT(lum(pal::kShadeGhostMist + 3), lum(pal::kShadeGhostMist - 3))
+                << "level " << level_index << " colour " << c;
+            for (int level = pal::kShadeGhostMist - 3; level < pal::kShadeGhostMist + 3; ++level) {
+                EXPECT_GE(lum(level + 1), lum(level)) << "level " << level_index << " colour " << c;
+            }
+        }
+        // A bright colour stays bright: the mist is pale.
+        const int white = pal::kWhite;
+        EXPECT_GT(brightness(palette, shade[pal::kShadeGhostMist * 256 + white]), 3 * 170);
     }
 }
 

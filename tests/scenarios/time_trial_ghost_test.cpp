@@ -1,6 +1,6 @@
 // Time trials on GOLD RUSH with the ghost car: the first, with an empty GHOSTS directory, records
 // the computer-driven run and saves it; a second, where the player never starts, shows the saved
-// run driving away as the ghost.
+// run driving away as the ghost, a pale mist over what lies behind it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,6 +41,13 @@ int16_t le16(const std::string& b, size_t at) {
 // Sample `i` of the recording: seven values.
 const char* sample(const std::string& ghost, int i) { return ghost.data() + kHeaderBytes + static_cast<size_t>(i) * 14; }
 int16_t value(const std::string& ghost, int i, int v) { return le16(ghost, kHeaderBytes + static_cast<size_t>(i) * 14 + 2 * v); }
+
+// Red + green + blue of a palette index, from the image's own colour table.
+int brightness(const test::FrameImage& f, uint8_t index) {
+    const size_t table = 14 + static_cast<uint8_t>(f.bytes[14]) + (static_cast<uint8_t>(f.bytes[15]) << 8);
+    const size_t at = table + 4 * static_cast<size_t>(index);
+    return static_cast<uint8_t>(f.bytes[at]) + static_cast<uint8_t>(f.bytes[at + 1]) + static_cast<uint8_t>(f.bytes[at + 2]);
+}
 
 double bits_to_double(uint64_t bits) {
     double d;
@@ -138,6 +145,21 @@ TEST(TimeTrialGhost, AFinishedRunIsSavedAndDrivesAsTheGhostOfTheNextTimeTrial) {
     ASSERT_GE(at_soon[0], 0) << "the ghost shows";
     ASSERT_GE(at_later[0], 0) << "the ghost still shows";
     EXPECT_LT(at_later[0], at_soon[0]) << "and drives away from the standing car";
+    // A pale mist over the road, not a dark blob: where the ghost covers the middle of the view
+    // the picture is lighter than without it.
+    for (const long tick : {soon, later}) {
+        const test::FrameImage a = test::frame_at(with, tick), b = test::frame_at(without, tick);
+        int lighter = 0, darker = 0;
+        for (int y = 0; y < a.height * 2 / 3; ++y) {
+            for (int x = a.width / 4; x < a.width * 3 / 4; ++x) {
+                const int la = brightness(a, a.at(x, y)), lb = brightness(b, b.at(x, y));
+                lighter += la > lb ? 1 : 0;
+                darker += la < lb ? 1 : 0;
+            }
+        }
+        EXPECT_GT(lighter, 20) << "tick " << tick;
+        EXPECT_GT(lighter, 9 * darker) << "tick " << tick;
+    }
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ Rgb scale(Rgb c, double f) {
 constexpr Rgb kWhiteLight{255, 255, 255};
 constexpr Rgb kFireLight{255, 170, 40};
 constexpr Rgb kSmokeGrey{128, 128, 128};
+constexpr Rgb kGhostMist{190, 215, 245};
 
 }  // namespace
 
@@ -114,6 +115,9 @@ uint8_t NearestColour::find(Rgb target, int prefer) const {
 
 Rgb shade_colour(Rgb colour, int level, Rgb fog) {
     using namespace pal;
+    if (shade_is_ghost_mist(level)) {
+        return mix(colour, kGhostMist, ghost_mist_share(level));
+    }
     if (level <= kShadeShadowLast) {
         return level == kShadeIdentity ? colour : scale(colour, shade_brightness(level));
     }
@@ -186,7 +190,8 @@ Bytes shade_table(const NearestColour& nearest, Rgb fog) {
     }
     for (int c = 0; c < 256; ++c) {
         keep_monotonic(t, nearest, c, kShadeFadeFirst, kShadeFadeLast, true);
-        keep_monotonic(t, nearest, c, kShadeShadowFirst, kShadeShadowLast, true);
+        keep_monotonic(t, nearest, c, kShadeShadowFirst, kShadeGhostMistFirst - 1, true);
+        keep_monotonic(t, nearest, c, kShadeGhostMistLast + 1, kShadeShadowLast, true);
         keep_monotonic(t, nearest, c, kShadeGlowFirst, kShadeGlowLast, false);
     }
     return t;

@@ -209,7 +209,7 @@ double shade_brightness(int level) {
     if (level >= kShadeFadeFirst && level <= kShadeFadeLast) {
         return std::pow(0.75, level);
     }
-    if (level >= kShadeShadowFirst && level <= kShadeShadowLast) {
+    if (level >= kShadeShadowFirst && level <= kShadeShadowLast && !shade_is_ghost_mist(level)) {
         return level >= 48 ? 0.0 : (48 - level) / 16.0;
     }
     return 1.0;

@@ -41,7 +41,10 @@
 //   0          identity
 //   1-31       fade: brightness 0.75^level (1 = ghost silhouette, 20 = black; the iris mask uses
 //              0-5 and 20). The 2D blend tables hold the same rows 1-31.
-//   32-63      shadow: brightness (48 - level) / 16, never below 0 (40 = car shadow, half light)
+//   32-43      shadow: brightness (48 - level) / 16 (40 = car shadow, half light)
+//   44-54      ghost: what is behind seen through a pale blue mist, (level - 39) / 20 of the way
+//              (the ghost car shimmers between 46 and 52, 49 = half way)
+//   55-63      shadow again: black
 //   64-127     glow: towards white by (level - 63) / 64
 //   128-191    fog: towards the palette's fog colour by (level - 127) / 64
 //   192-223    fire: towards orange-yellow by (level - 191) / 32
@@ -135,6 +138,9 @@ constexpr int kShadeBlack = 20;    // what the iris leaves outside its ellipse
 constexpr int kShadeShadowFirst = 32;
 constexpr int kShadeShadowLast = 63;
 constexpr int kShadeCarShadow = 40;
+constexpr int kShadeGhostMistFirst = 44;
+constexpr int kShadeGhostMist = 49;  // the middle of the ghost car's shimmer, 49 +- 3
+constexpr int kShadeGhostMistLast = 54;
 constexpr int kShadeGlowFirst = 64;
 constexpr int kShadeGlowLast = 127;
 constexpr int kShadeFogFirst = 128;
@@ -177,5 +183,10 @@ inline bool sprite_colour_usable(int index) {
 
 // Brightness factor (0..1) of the fade and shadow levels; 1 for other levels.
 double shade_brightness(int level);
+
+// True for the ghost mist levels, which tint instead of darkening.
+inline bool shade_is_ghost_mist(int level) { return level >= kShadeGhostMistFirst && level <= kShadeGhostMistLast; }
+// How far (0..1) a ghost mist level takes a colour towards the mist.
+inline double ghost_mist_share(int level) { return (level - kShadeGhostMistFirst + 5) / 20.0; }
 
 }  // namespace zv::datagen::pal
