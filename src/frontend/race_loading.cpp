@@ -451,9 +451,9 @@ void read_ghost(RaceWorld& world) {
     std::vector<int16_t> frames(kGhostValues);
     if (world.setup.race_mode == kRaceTimeTrial && world.setup.ghost_used) {
         g_load.ghost = ghost_file_read(g_load.track, frames);
-        if (g_load.ghost.load != GhostLoad::kLoaded) {
-            log_line(g_load.ghost.load == GhostLoad::kOtherTrack ? "Ghost car of another track: no ghost this race\n"
-                                                                  : "No ghost car for this track\n");
+        const std::string notice = ghost_file_notice(g_load.ghost, g_load.track);
+        if (!notice.empty()) {
+            log_line("%s", notice.c_str());
         }
     }
     std::string problem;

@@ -16,41 +16,82 @@ std::string ghost_file_path(int32_t track) {
     return std::string("GHOSTS\\") + kTrackTable[static_cast<size_t>(track)].track_code + ".GST";
 }
 
-GhostFile ghost_file_decode(std::span<const uint8_t> bytes, int32_t current_track, std::span<int16_t> values) {
+namespace {
+
+GhostFile no_ghost(std::string problem) {
     GhostFile ghost;
-    if (bytes.size() < static_cast<size_t>(kGhostFileBytes) || values.size() < static_cast<size_t>(kGhostValues)) {
-        return ghost;
+    ghost.problem = std::move(problem);
+    return ghost;
+}
+
+}  // namespace
+
+GhostFile ghost_file_decode(std::span<const uint8_t> bytes, int32_t current_track, std::span<int16_t> values) {
+    if (bytes.size() != static_cast<size_t>(kGhostFileBytes)) {
+        return no_ghost(std::to_string(bytes.size()) + " bytes, a ghost file has " + std::to_string(kGhostFileBytes));
     }
-    GhostHeader& h = ghost.header;
+    if (values.size() < static_cast<size_t>(kGhostValues)) {
+        return no_ghost("no room for its recording");
+    }
+    GhostHeader h;
     h.car_model = static_cast<int16_t>(read_le16(&bytes[0]));
     h.track = static_cast<int16_t>(read_le16(&bytes[2]));
     h.time = static_cast<int16_t>(read_le16(&bytes[4]));
     std::memcpy(h.name.data(), &bytes[6], 4);
     h.name[4] = 0;
     // The header's model picks the ghost's body; a model or track outside the tables cannot be
-    // shown, so such a file counts as no ghost at all.
-    if (h.car_model < 0 || h.car_model >= kCarModelCount || h.track < 0 || h.track >= kTrackCount) {
-        return GhostFile{};
-    }
-    if (h.track != current_track) {
+    // shown, and a time of no run (327.68 s and more read negative) could never be beaten, so
+    // such a file counts as no ghost at all and the next finished run replaces it.
+    GhostFile ghost;
+    if (h.car_model < 0 || h.car_model >= kCarModelCount) {
+        ghost = no_ghost("car model " + std::to_string(h.car_model) + ", not 0 to " + std::to_string(kCarModelCount - 1));
+    } else if (h.track < 0 || h.track >= kTrackCount) {
+        ghost = no_ghost("track " + std::to_string(h.track) + ", not 0 to " + std::to_string(kTrackCount - 1));
+    } else if (h.time <= 0) {
+        ghost = no_ghost("a time of " + std::to_string(h.time) + " hundredths of a second");
+    } else if (h.track != current_track) {
         ghost.load = GhostLoad::kOtherTrack;
-        return ghost;
+        ghost.problem = "recorded on track " + std::to_string(h.track);
+    } else {
+        for (int32_t i = 0; i < kGhostValues; ++i) {
+            values[static_cast<size_t>(i)] =
+                static_cast<int16_t>(read_le16(&bytes[kGhostHeaderBytes + 2 * static_cast<size_t>(i)]));
+        }
+        ghost.load = GhostLoad::kLoaded;
+        ghost.time = h.time;
     }
-    for (int32_t i = 0; i < kGhostValues; ++i) {
-        values[static_cast<size_t>(i)] = static_cast<int16_t>(read_le16(&bytes[kGhostHeaderBytes + 2 * static_cast<size_t>(i)]));
-    }
-    ghost.load = GhostLoad::kLoaded;
-    ghost.time = h.time;
+    ghost.header = h;
     return ghost;
 }
 
 GhostFile ghost_file_read(int32_t current_track, std::span<int16_t> values) {
     const std::string path = ghost_file_path(current_track);
+    if (path.empty()) {
+        return no_ghost("no ghost file for track " + std::to_string(current_track));
+    }
+    const int32_t size = engine_file_size(path.c_str());
+    if (size < 0) {
+        return no_ghost("no file");
+    }
+    if (size != kGhostFileBytes) {
+        return no_ghost(std::to_string(size) + " bytes, a ghost file has " + std::to_string(kGhostFileBytes));
+    }
     std::vector<uint8_t> image(kGhostFileBytes);
-    if (path.empty() || engine_read_file_part(path.c_str(), image.data(), kGhostFileBytes, 0) != kFileOk) {
-        return GhostFile{};
+    if (engine_read_file_part(path.c_str(), image.data(), kGhostFileBytes, 0) != kFileOk) {
+        return no_ghost("it could not be read");
     }
     return ghost_file_decode(image, current_track, values);
+}
+
+std::string ghost_file_notice(const GhostFile& ghost, int32_t current_track) {
+    if (ghost.load == GhostLoad::kLoaded) {
+        return {};
+    }
+    const std::string where = ghost_file_path(current_track) + " (" + ghost.problem + ")\n";
+    if (ghost.load == GhostLoad::kOtherTrack) {
+        return "Ghost car of another track: no ghost this race: " + where;
+    }
+    return "No ghost car for this track: " + where;
 }
 
 std::array<uint8_t, kGhostFileBytes>* ghost_file_encode(int32_t car_model, int32_t track, double race_seconds,

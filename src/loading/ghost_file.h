@@ -29,7 +29,7 @@ struct GhostHeader {
 std::string ghost_file_path(int32_t track);
 
 enum class GhostLoad : int32_t {
-    kNone,          // missing, short or not a ghost of a possible car: race without a ghost
+    kNone,          // missing, damaged or impossible (model, track, time): race without a ghost
     kOtherTrack,    // recorded on another track: no ghost and no saving this race
     kLoaded,
 };
@@ -38,13 +38,19 @@ struct GhostFile {
     GhostLoad load = GhostLoad::kNone;
     GhostHeader header;
     int32_t time = kNoGhostTime;  // the time to beat
+    std::string problem;          // why it did not load: "no file", "302411 bytes, ...", ...
 };
 
 // Decodes a file image. `values` (kGhostValues entries) receives the recording when it loads.
+// An image of another size, a model or track outside the tables, or a time of no run (0 or less,
+// as 327.68 s and more read) gives no ghost with the problem said.
 GhostFile ghost_file_decode(std::span<const uint8_t> bytes, int32_t current_track, std::span<int16_t> values);
 
 // Reads the track's ghost file and decodes it.
 GhostFile ghost_file_read(int32_t current_track, std::span<int16_t> values);
+
+// The log line of a ghost that did not load, naming the file and the problem; empty when it loaded.
+std::string ghost_file_notice(const GhostFile& ghost, int32_t current_track);
 
 // The file image of a run: header from the arguments (the time cut to 16 bits, at most
 // min(name length + 1, 4) name bytes), the recording, two zero bytes.

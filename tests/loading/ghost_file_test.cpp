@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace zv {
 namespace {
@@ -37,29 +41,59 @@ TEST(GhostFile, ARunRoundTripsWithItsTimeInHundredthsAndFourNameBytes) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&(*run.file)[6]), 4), std::string("AB\0\0", 4));
 }
 
-TEST(GhostFile, FilesThatCannotBeRacedAgainstGiveNoGhost) {
+// Every file that cannot be raced against is ignored like a missing one, and the log line says
+// which file it was and what was wrong with it. GOLD RUSH is track 1.
+TEST(GhostFile, FilesThatCannotBeRacedAgainstAreIgnoredAndSaidWhy) {
+    const test::TempDir dir;
+    const test::ScopedCwd cwd(dir.path());
     Ghost run;
-    ghost_file_encode(2, 3, 60.0, "ANNA", run.values, run.file.get());
-    std::vector<int16_t> back(kGhostValues);
-
-    EXPECT_EQ(ghost_file_decode(*run.file, 5, back).load, GhostLoad::kOtherTrack);
-    EXPECT_EQ(ghost_file_decode(*run.file, 5, back).time, kNoGhostTime);
-
-    const std::span<const uint8_t> shorter(run.file->data(), kGhostFileBytes - 1);
-    EXPECT_EQ(ghost_file_decode(shorter, 3, back).load, GhostLoad::kNone);
-
-    for (int32_t model : {-1, 11}) {
-        ghost_file_encode(model, 3, 60.0, "ANNA", run.values, run.file.get());
-        const GhostFile ghost = ghost_file_decode(*run.file, 3, back);
-        EXPECT_EQ(ghost.load, GhostLoad::kNone) << "model " << model;
-        EXPECT_EQ(ghost.time, kNoGhostTime);
+    auto image = [&](int32_t model, int32_t track, double seconds) {
+        ghost_file_encode(model, track, seconds, "ANNA", run.values, run.file.get());
+        return std::string(reinterpret_cast<const char*>(run.file->data()), kGhostFileBytes);
+    };
+    const std::string good = image(2, 1, 60.0);
+    struct Case {
+        const char* what;
+        std::string bytes;  // "-" for no file
+        GhostLoad load;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"missing", "-", GhostLoad::kNone, "No ghost car for this track: GHOSTS\\GOLDRUSH.GST (no file)\n"},
+        {"empty", "", GhostLoad::kNone,
+         "No ghost car for this track: GHOSTS\\GOLDRUSH.GST (0 bytes, a ghost file has 302412)\n"},
+        {"truncated", good.substr(0, kGhostFileBytes - 1), GhostLoad::kNone, "(302411 bytes, a ghost file has 302412)"},
+        {"longer", good + "x", GhostLoad::kNone, "(302413 bytes, a ghost file has 302412)"},
+        {"another model", image(11, 1, 60.0), GhostLoad::kNone, "(car model 11, not 0 to 10)"},
+        {"no model", image(-1, 1, 60.0), GhostLoad::kNone, "(car model -1, not 0 to 10)"},
+        {"no such track", image(2, 9, 60.0), GhostLoad::kNone, "(track 9, not 0 to 6)"},
+        // 327.68 s does not fit the field and reads back negative, a time no run takes.
+        {"too long a run", image(2, 1, 327.68), GhostLoad::kNone, "(a time of -32768 hundredths of a second)"},
+        {"no time", image(2, 1, 0.004), GhostLoad::kNone, "(a time of 0 hundredths of a second)"},
+        {"another track", image(2, 3, 60.0), GhostLoad::kOtherTrack,
+         "Ghost car of another track: no ghost this race: GHOSTS\\GOLDRUSH.GST (recorded on track 3)\n"},
+        {"good", good, GhostLoad::kLoaded, ""},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir.path() / "GHOSTS");
+        std::filesystem::create_directory(dir.path() / "GHOSTS");
+        if (c.bytes != "-") {
+            dir.write("GHOSTS/GOLDRUSH.GST", c.bytes);
+        }
+        std::vector<int16_t> back(kGhostValues, 5);
+        const GhostFile ghost = ghost_file_read(1, back);
+        EXPECT_EQ(ghost.load, c.load) << c.what;
+        EXPECT_EQ(ghost.time, c.load == GhostLoad::kLoaded ? 6000 : kNoGhostTime) << c.what;
+        const std::string notice = ghost_file_notice(ghost, 1);
+        if (*c.notice == 0) {
+            EXPECT_EQ(notice, "") << c.what;
+        } else {
+            EXPECT_NE(notice.find(c.notice), std::string::npos) << c.what << ": " << notice;
+        }
+        if (c.load != GhostLoad::kLoaded) {
+            EXPECT_EQ(back, std::vector<int16_t>(kGhostValues, 5)) << c.what << ": the recording is never trusted";
+        }
     }
-    ghost_file_encode(2, 9, 60.0, "ANNA", run.values, run.file.get());
-    EXPECT_EQ(ghost_file_decode(*run.file, 3, back).load, GhostLoad::kNone) << "a track outside the table";
-
-    // 327.68 s does not fit the field: it reads back negative, a time no run beats.
-    ghost_file_encode(2, 3, 327.68, "ANNA", run.values, run.file.get());
-    EXPECT_LT(ghost_file_decode(*run.file, 3, back).time, 0);
 }
 
 TEST(GhostFile, PathsFollowTheTrackCode) {

@@ -22,7 +22,8 @@ constexpr size_t kHeaderBytes = 10;
 constexpr int kFrames = 21600;
 constexpr double kCentre = 25600;
 const char* const kGhostFile = "GHOSTS/GOLDRUSH.GST";
-const char* const kNoGhostLine = "No ghost car for this track\n";
+const char* const kNoGhost = "No ghost car for this track";
+const char* const kNoGhostLine = "No ghost car for this track: GHOSTS\\GOLDRUSH.GST (no file)\n";
 
 // Menus to a time trial on GOLD RUSH in the first car.
 test::KeyScript time_trial() {
@@ -121,7 +122,7 @@ TEST(TimeTrialGhost, AFinishedRunIsSavedAndDrivesAsTheGhostOfTheNextTimeTrial) {
                                                   });
     ASSERT_EQ(with.status, 0) << with.err;
     ASSERT_EQ(without.status, 0) << without.err;
-    EXPECT_EQ(test::read_file_bytes(with.work_dir / "Default.fil").find(kNoGhostLine), std::string::npos);
+    EXPECT_EQ(test::read_file_bytes(with.work_dir / "Default.fil").find(kNoGhost), std::string::npos);
     ASSERT_EQ(with.frames.size(), without.frames.size());
     for (size_t f = 0; f < with.frames.size(); ++f) {
         ASSERT_EQ(with.frames[f].positions, without.frames[f].positions) << "tick " << with.frames[f].tick;
