@@ -76,6 +76,11 @@ TEST(TimeTrialGhost, AFinishedRunIsSavedAndDrivesAsTheGhostOfTheNextTimeTrial) {
     EXPECT_NE(test::read_file_bytes(run.work_dir / "Default.fil").find(kNoGhostLine), std::string::npos);
     const std::string ghost = test::read_file_bytes(run.work_dir / kGhostFile);
     ASSERT_EQ(ghost.size(), kGhostBytes) << "the finished run was saved";
+    std::vector<std::string> saved;
+    for (const fs::directory_entry& e : fs::directory_iterator(run.work_dir / "GHOSTS")) {
+        saved.push_back(e.path().filename().string());
+    }
+    EXPECT_EQ(saved, std::vector<std::string>{"GOLDRUSH.GST"}) << "its temporary file was renamed into place";
     EXPECT_EQ(le16(ghost, 0), 0) << "car model";
     EXPECT_EQ(le16(ghost, 2), 1) << "track";
     EXPECT_GT(le16(ghost, 4), 6000) << "race time, hundredths";
