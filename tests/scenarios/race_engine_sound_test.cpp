@@ -104,8 +104,8 @@ TEST(RaceEngineSound, TheWatchedCarIsHeardLouderAndHigherAsItDrives) {
     ASSERT_EQ(driving.status, 0) << driving.err;
     ASSERT_EQ(standing.status, 0) << standing.err;
     ASSERT_GT(standing.rms, 100) << "the capture holds sound";
-    EXPECT_GT(driving.rms, 1.3 * standing.rms) << "level";
-    EXPECT_GT(driving.crossings, 1.5 * standing.crossings) << "pitch";
+    EXPECT_GT(driving.rms, 1.3 * standing.rms) << "level " << driving.rms << " against " << standing.rms;
+    EXPECT_GT(driving.crossings, 1.5 * standing.crossings) << "pitch " << driving.crossings << " against " << standing.crossings;
 }
 
 }  // namespace
