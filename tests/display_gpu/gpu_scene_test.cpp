@@ -17,6 +17,7 @@
 #include "gpu_test_window.h"
 #include "display/presenter.h"
 #include "display/scene_capture.h"
+#include "display/scene_mesh_slots.h"
 #include "engine/scene_fixture.h"
 #include "platform/config.h"
 #include "support/temp_dir.h"
@@ -294,9 +295,9 @@ TEST_F(GpuSceneTest, RaceAfterRaceOfNewShapesIsStillDrawn) {
         ASSERT_EQ(views[0].object_count, kColumns * kRows) << "race " << race << ": every object is in view";
         present_scene_frame(s, colour(0, 2), false);
         EXPECT_EQ(gpu_scene_info().objects_drawn - before, static_cast<uint64_t>(kColumns * kRows)) << "race " << race;
-        EXPECT_LE(gpu_scene_info().mesh_slots, 4096);
+        EXPECT_LE(gpu_scene_info().mesh_slots, kMaxMeshSlots);
     }
-    EXPECT_GT(kRaces * kColumns * kRows, 4096) << "more shapes than mesh slots";
+    EXPECT_GT(kRaces * kColumns * kRows, kMaxMeshSlots) << "more shapes than mesh slots";
     EXPECT_EQ(all_logged().find("WebGPU : erreur"), std::string::npos) << all_logged();
 }
 
