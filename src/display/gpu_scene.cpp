@@ -7,26 +7,25 @@
 #include <array>
 #include <cstring>
 #include <new>
-#include <unordered_map>
 
 #include "display/presenter.h"
 #include "display/scene_capture.h"
 #include "display/scene_materials.h"
 #include "display/scene_mesh.h"
+#include "display/scene_mesh_slots.h"
 #include "display/scene_shader.h"
 #include "display/scene_uniforms.h"
 
 namespace zv {
 namespace {
 
-constexpr int32_t kMaxMeshSlots = 4096;
 constexpr int32_t kMaxTextureSlots = 32;
 constexpr int32_t kMaxFrameObjects = kMaxSceneViews * kMaxSceneObjects;  // 6000
 constexpr uint32_t kPageBytes = 65536;
 constexpr int32_t kStatisticsObjects = 50;
 
+// What a mesh slot holds; which shape it holds is the slot table's.
 struct MeshSlot {
-    const int32_t* shape = nullptr;
     int32_t texture_slot = -1;
     const uint8_t* slot_base = nullptr;  // the texture slot's base when the mesh was built
     int32_t pages_needed = 0;
@@ -73,8 +72,7 @@ struct SceneState {
     int32_t depth_width = 0;
     int32_t depth_height = 0;
     std::array<MeshSlot, kMaxMeshSlots> meshes{};
-    int32_t mesh_count = 0;
-    std::unordered_map<const int32_t*, int32_t> mesh_of_shape;  // lookups only, never walked
+    MeshSlotTable mesh_slots;
     std::array<TextureSlot, kMaxTextureSlots> textures{};
     int32_t texture_count = 0;
     MaterialCache material_cache;
@@ -82,7 +80,7 @@ struct SceneState {
     std::array<ViewUniform, kMaxSceneViews> view_uniforms{};
     std::array<ObjectUniform, kMaxFrameObjects> object_uniforms{};
     std::array<int32_t, kMaxFrameObjects> object_mesh{};
-    uint64_t frame = 0;  // frames drawn, for the texture slots' last use
+    uint64_t frame = 0;  // frames drawn, for the mesh and texture slots' last use
     GpuSceneInfo info;
 };
 
@@ -311,7 +309,6 @@ bool build_mesh(int32_t index, const SceneObject& object, const SceneView& view,
         g_scene.api->BufferRelease(mesh.vertices);
     }
     mesh = MeshSlot{};
-    mesh.shape = object.shape;
     mesh.hash = hash;
     mesh.texture_slot = texture_slot_for(object.texture_base);
     const uint8_t* slot_base =
@@ -362,31 +359,24 @@ int32_t mesh_for(const SceneObject& object, const SceneView& view) {
     if (object.shape == nullptr) {
         return -1;
     }
-    const uint32_t hash = scene_shape_hash(object.shape);
-    const auto found = g_scene.mesh_of_shape.find(object.shape);
-    if (found != g_scene.mesh_of_shape.end()) {
-        const MeshSlot& mesh = g_scene.meshes[static_cast<size_t>(found->second)];
-        // Built again when its words changed, or when its texture set is not the one it was
-        // built for (a shape at an address used before, or a slot handed over since).
-        const uint8_t* base = object.texture_base != nullptr ? slot_base_of(object.texture_base) : nullptr;
-        const bool slot_current = mesh.texture_slot < 0
-                                      ? base == nullptr
-                                      : mesh.slot_base == base &&
-                                            g_scene.textures[static_cast<size_t>(mesh.texture_slot)].base == base;
-        if (mesh.hash != hash || !slot_current) {
-            build_mesh(found->second, object, view, hash);
-        }
-        use_pages(found->second);
-        return found->second;
-    }
-    if (g_scene.mesh_count >= kMaxMeshSlots) {
+    const MeshSlotLookup found = mesh_slot_lookup(g_scene.mesh_slots, object.shape, g_scene.frame);
+    if (found.slot < 0) {
         return -1;
     }
-    const int32_t index = g_scene.mesh_count++;
-    g_scene.mesh_of_shape.emplace(object.shape, index);
-    build_mesh(index, object, view, hash);
-    use_pages(index);
-    return index;
+    const uint32_t hash = scene_shape_hash(object.shape);
+    const MeshSlot& mesh = g_scene.meshes[static_cast<size_t>(found.slot)];
+    // Built again when its words changed, or when its texture set is not the one it was built
+    // for (a shape at an address used before, or a slot handed over since).
+    const uint8_t* base = object.texture_base != nullptr ? slot_base_of(object.texture_base) : nullptr;
+    const bool slot_current = mesh.texture_slot < 0
+                                  ? base == nullptr
+                                  : mesh.slot_base == base &&
+                                        g_scene.textures[static_cast<size_t>(mesh.texture_slot)].base == base;
+    if (found.fresh || mesh.hash != hash || !slot_current) {
+        build_mesh(found.slot, object, view, hash);
+    }
+    use_pages(found.slot);
+    return found.slot;
 }
 
 void update_materials(const SceneView& view, const uint32_t palette[256]) {
@@ -532,7 +522,7 @@ void log_statistics(int32_t objects) {
         return;
     }
     g_statistics_logged = true;
-    SDL_Log("tracé 3D : %d maillages, %d jeux de textures", g_scene.mesh_count, g_scene.texture_count);
+    SDL_Log("tracé 3D : %d maillages, %d jeux de textures", g_scene.mesh_slots.count, g_scene.texture_count);
     for (int32_t code = 0; code < kSceneFaceCodes; ++code) {
         if (g_face_counts[static_cast<size_t>(code)] != 0) {
             SDL_Log("  faces de code %d : %lu", code, static_cast<unsigned long>(g_face_counts[static_cast<size_t>(code)]));
@@ -621,7 +611,7 @@ void gpu_scene_draw(WGPUCommandEncoder encoder, WGPUTextureView target, int32_t 
 void gpu_scene_shutdown() {
     if (g_scene.api != nullptr) {
         const WebGpuApi& wgpu = *g_scene.api;
-        for (int32_t i = 0; i < g_scene.mesh_count; ++i) {
+        for (int32_t i = 0; i < g_scene.mesh_slots.count; ++i) {
             if (g_scene.meshes[static_cast<size_t>(i)].vertices != nullptr) {
                 wgpu.BufferRelease(g_scene.meshes[static_cast<size_t>(i)].vertices);
             }
@@ -657,7 +647,7 @@ void gpu_scene_shutdown() {
 
 GpuSceneInfo gpu_scene_info() {
     GpuSceneInfo info = g_scene.info;
-    info.mesh_slots = g_scene.mesh_count;
+    info.mesh_slots = g_scene.mesh_slots.count;
     info.texture_slots = g_scene.texture_count;
     return info;
 }

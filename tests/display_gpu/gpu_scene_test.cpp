@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "gpu_test_window.h"
 #include "display/presenter.h"
 #include "display/scene_capture.h"
+#include "display/scene_mesh_slots.h"
 #include "engine/scene_fixture.h"
 #include "platform/config.h"
 #include "support/temp_dir.h"
@@ -259,6 +261,43 @@ TEST_F(GpuSceneTest, TexturesOfAReleasedSceneAreNotReadAgain) {
     std::vector<uint8_t> plain(320 * 200, 0);
     mark_scene_rect(plain.data(), 320, 0, 0, 319, 199);
     ASSERT_EQ(display_blit(plain.data(), 320, 0, 0, 320, 200, display_screen(), 0, 0), 1);
+    EXPECT_EQ(all_logged().find("WebGPU : erreur"), std::string::npos) << all_logged();
+}
+
+// A long session: race after race of new shapes, more in all than the mesh table holds. Each
+// race's shapes are all drawn, and the table never holds more meshes than its slots.
+TEST_F(GpuSceneTest, RaceAfterRaceOfNewShapesIsStillDrawn) {
+    constexpr int32_t kRaces = 4;
+    constexpr int32_t kColumns = 40;
+    constexpr int32_t kRows = 30;
+    // Every race's shapes stay at their own addresses, as the pool of a later race would not
+    // hand out the same ones.
+    std::deque<std::vector<int32_t>> shapes;
+    for (int32_t race = 0; race < kRaces; ++race) {
+        Scene s(320, 200);
+        display_set_palette(s.palette.data());
+        s.look(C, -300, C, 0, 0);
+        for (int32_t row = 0; row < kRows; ++row) {
+            for (int32_t column = 0; column < kColumns; ++column) {
+                ShapeBuilder b;
+                const int32_t size = 8 + race;
+                b.textured(17, b.vertex(-size, -size, 0), b.vertex(size, -size, 0), b.vertex(size, size, 0),
+                           {0, 0, 255, 0, 255, 255});
+                shapes.push_back(b.words());
+                s.add_object(shapes.back().data(), C + (column - kColumns / 2) * 40, -300 + (row - kRows / 2) * 40,
+                             C + 2400);
+            }
+        }
+        const uint64_t before = gpu_scene_info().objects_drawn;
+        s.render();
+        const SceneView* views = nullptr;
+        ASSERT_EQ(scene_views(&views), 1);
+        ASSERT_EQ(views[0].object_count, kColumns * kRows) << "race " << race << ": every object is in view";
+        present_scene_frame(s, colour(0, 2), false);
+        EXPECT_EQ(gpu_scene_info().objects_drawn - before, static_cast<uint64_t>(kColumns * kRows)) << "race " << race;
+        EXPECT_LE(gpu_scene_info().mesh_slots, kMaxMeshSlots);
+    }
+    EXPECT_GT(kRaces * kColumns * kRows, kMaxMeshSlots) << "more shapes than mesh slots";
     EXPECT_EQ(all_logged().find("WebGPU : erreur"), std::string::npos) << all_logged();
 }
 
