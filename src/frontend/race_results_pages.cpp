@@ -111,41 +111,54 @@ void row_picture(const Page& page, int32_t car_model, int32_t name_x, int32_t ro
     race_display_draw_car_picture(car_model, x, y, scale, ViewRect{page.left, 0, page.left + kPageWidth, page.height});
 }
 
-// A prompt as it is drawn: one line in the highlight font when it fits the page, else two lines
-// broken at the space that leaves the longer one shortest; the mini font only when even that is too
-// wide.
+// A prompt as it is drawn: one line in the highlight font when it fits the page, else two lines,
+// broken after a sentence when both halves fit, otherwise at the space that leaves the longer line
+// shortest; the mini font only when even that is too wide.
 struct Prompt {
     std::array<std::string, 2> lines;
     int32_t count = 0;
     int32_t font_index = kHighlightFont;
 };
 
-Prompt fit_prompt(const char* s) {
+bool ends_sentence(char c) { return c == '!' || c == '?' || c == '.'; }
+
+// The two-line prompt whose longer line is shortest, breaking only after a sentence when asked;
+// count 0 when no break fits the page.
+Prompt two_lines(const std::string& text, int32_t font_index, bool after_sentence) {
+    const int32_t font = menu_font(font_index);
     Prompt best;
-    if (s == nullptr || *s == '\0') {
-        return best;
-    }
-    const std::string text = s;
-    for (const int32_t font_index : {kHighlightFont, kMiniFont}) {
-        const int32_t font = menu_font(font_index);
-        best = Prompt{{text, ""}, 1, font_index};
-        if (text_measure(text.c_str(), font) <= kPageWidth) {
-            return best;
+    int32_t widest = kPageWidth + 1;
+    for (size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at + 1)) {
+        if (after_sentence && (at == 0 || !ends_sentence(text[at - 1]))) {
+            continue;
         }
-        int32_t widest = -1;
-        for (size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at + 1)) {
-            const std::string first = text.substr(0, at), second = text.substr(at + 1);
-            const int32_t w = std::max(text_measure(first.c_str(), font), text_measure(second.c_str(), font));
-            if (widest < 0 || w < widest) {
-                widest = w;
-                best = Prompt{{first, second}, 2, font_index};
-            }
-        }
-        if (widest >= 0 && widest <= kPageWidth) {
-            return best;
+        const std::string first = text.substr(0, at), second = text.substr(at + 1);
+        const int32_t w = std::max(text_measure(first.c_str(), font), text_measure(second.c_str(), font));
+        if (w < widest) {
+            widest = w;
+            best = Prompt{{first, second}, 2, font_index};
         }
     }
     return best;
+}
+
+Prompt fit_prompt(const char* s) {
+    if (s == nullptr || *s == '\0') {
+        return Prompt{};
+    }
+    const std::string text = s;
+    for (const int32_t font_index : {kHighlightFont, kMiniFont}) {
+        if (text_measure(s, menu_font(font_index)) <= kPageWidth) {
+            return Prompt{{text, ""}, 1, font_index};
+        }
+        for (const bool after_sentence : {true, false}) {
+            const Prompt p = two_lines(text, font_index, after_sentence);
+            if (p.count != 0) {
+                return p;
+            }
+        }
+    }
+    return Prompt{{text, ""}, 1, kMiniFont};  // cut at the page's edges
 }
 
 // Lays the prompt out at the bottom of the page and draws it with the title; the rows then fit
