@@ -29,17 +29,30 @@ void leave(RaceWorld& world, RaceKeysState& keys, int32_t restart) {
 
 void next_spectator_camera(RaceWorld& world) { world.cameras.cameraMode = (world.cameras.cameraMode + 1) % 4; }
 
-void first_results_draw(RaceWorld& world, RaceKeysState& keys) {
-    for (int32_t c = 0; c < kResultCars; ++c) {
-        const bool raced = c < world.cars.count;
-        const CarState& car = world.cars.state[static_cast<size_t>(c)];
-        g_results.places[static_cast<size_t>(c)] = raced && car.finished != 0 ? car.finalPosition : 0;
+// Where a car stands: its finishing place once it has finished, its place in the race until then.
+int32_t standing_place(const RaceWorld& world, int32_t car) {
+    if (car >= world.cars.count) {
+        return 0;
     }
+    const CarState& c = world.cars.state[static_cast<size_t>(car)];
+    return c.finished != 0 ? c.finalPosition : c.position;
+}
+
+void take_standings(const RaceWorld& world) {
+    for (int32_t c = 0; c < kResultCars; ++c) {
+        g_results.places[static_cast<size_t>(c)] = standing_place(world, c);
+    }
+}
+
+void first_results_draw(RaceWorld& world, RaceKeysState& keys) {
+    take_standings(world);
     if (!championship(world) && world.flags.play_mode != kPlayNetworkClient) {
         keys.end_question = 1;
     }
 }
 
+// The places of the track-score page are the ones scored: a car still racing when the page first
+// shows keeps the place it held then.
 void judge_qualification(RaceWorld& world) {
     const auto place = [&](int32_t c) { return g_results.places[static_cast<size_t>(c)]; };
     g_results.qualified = championship_qualified(place(0), place(1), split(world));
@@ -47,11 +60,7 @@ void judge_qualification(RaceWorld& world) {
         return;
     }
     for (int32_t c = 0; c < world.cars.count && c < kResultCars; ++c) {
-        int32_t& p = g_results.places[static_cast<size_t>(c)];
-        if (p == 0) {
-            p = world.cars.state[static_cast<size_t>(c)].position;
-        }
-        g_totals[static_cast<size_t>(c)] += place_points(p);
+        g_totals[static_cast<size_t>(c)] += place_points(place(c));
     }
     g_results.complete = championship_complete(world.setup.difficulty, g_results.championship_index);
     g_results.advance = !g_results.complete;
@@ -124,7 +133,9 @@ bool race_results_due(const RaceWorld& world, const RaceKeysState& keys) {
 void race_results_frame(RaceWorld& world, RaceKeysState& keys, double dt) {
     switch (keys.results_stage) {
         case kResultsNone: first_results_draw(world, keys); break;
-        case kScoreDraw:
+        // The finishing order fills in while the others race on, until the track score is shown.
+        case kResultsRace:
+        case kScoreDraw: take_standings(world); break;
         case kTotalDraw: break;
         case kEndDraw: first_end_draw(world, keys); break;
         default: break;
@@ -195,13 +206,7 @@ void race_results_settle(const RaceWorld& world, SettingsBlock& block) {
     if (!championship(world) || g_results.places[0] == 0) {
         return;
     }
-    std::array<int32_t, kResultCars> places = g_results.places;
-    for (int32_t c = 0; c < world.cars.count && c < kResultCars; ++c) {
-        if (places[static_cast<size_t>(c)] == 0) {
-            places[static_cast<size_t>(c)] = world.cars.state[static_cast<size_t>(c)].position;
-        }
-    }
-    championship_grid(block, places, world.cars.count);
+    championship_grid(block, g_results.places, world.cars.count);
     if (g_results.advance) {
         block.track = std::min(g_results.championship_index + 1, kTrackCount - 1);
     }

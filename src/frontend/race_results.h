@@ -31,9 +31,11 @@ struct RaceResultsState {
     bool complete = false;
     bool advance = false;  // qualified with tracks still to race
     bool unlocked = false;
-    int32_t player_place = 0;
-    double page_clock = 0;     // units since the page on screen was first drawn  // player 1's place in the championship standings
-    std::array<int32_t, kResultCars> places{};  // finishing place per slot, as the pages show it
+    int32_t player_place = 0;  // player 1's place in the championship standings
+    double page_clock = 0;     // units since the page on screen was first drawn
+    // Place per slot as the pages show it: the finishing place, or the place in the race of a car
+    // still racing; fixed from the track-score page on, and scored.
+    std::array<int32_t, kResultCars> places{};
 };
 
 // At the race set-up: a championship race at index 0 starts the totals again.

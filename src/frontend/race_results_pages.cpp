@@ -1,6 +1,7 @@
 #include "frontend/race_results_pages.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -33,8 +34,13 @@ constexpr int32_t kChoiceX = 64, kRetryY = 92, kQuitY = 111;
 constexpr double kPictureScale = 0.5;  // of a car plate, at most
 constexpr int32_t kPictureGap = 8;     // between a row's picture and its name
 
+constexpr int32_t kPromptBaseline = 20;  // the prompt's last line starts this far above the bottom
+constexpr int32_t kRowsShown = 6;
+
 struct Page {
+    uint8_t* frame = nullptr;
     int32_t left = 0, width = 0, height = 0;
+    int32_t prompt_top = 0;  // the rows end above it
     int32_t language = 0;
     bool animate = false;
     double clock = 0;  // units since the page was first drawn
@@ -45,7 +51,7 @@ constexpr double kRowSlide = 8;   // units a row takes to slide in
 
 void darken(const Page& page) {
     const uint8_t* shade = shade_table();
-    uint8_t* frame = game_frame();
+    uint8_t* frame = page.frame;
     for (int32_t y = 0; y < page.height; ++y) {
         for (int32_t x = std::max(0, page.left); x < std::min(page.width, page.left + kPageWidth); ++x) {
             uint8_t& p = frame[static_cast<size_t>(y) * page.width + x];
@@ -66,8 +72,16 @@ void text(const Page& page, const char* s, int32_t font_index, int32_t x, int32_
     f->alignment = saved;
 }
 
-// Six rows 60 pixels apart fit from 480 lines up; smaller screens close them up.
-int32_t row_step(const Page& page) { return std::min(kRowStep, (page.height - kFirstRowY - 24) / 6); }
+int32_t font_height(int32_t font_index) {
+    const Font* f = font_slot(menu_font(font_index));
+    return f != nullptr && f->loaded != 0 ? f->height : 0;
+}
+
+// Six rows 60 pixels apart fit from 480 lines up; smaller screens close them up so that the last
+// row ends above the prompt.
+int32_t row_step(const Page& page) {
+    return std::min(kRowStep, (page.prompt_top - kFirstRowY - font_height(kNormalFont)) / (kRowsShown - 1));
+}
 
 int32_t row_y(const Page& page, int32_t row) { return kFirstRowY + row * row_step(page); }
 
@@ -91,18 +105,74 @@ void row_text(const Page& page, const char* s, int32_t x, int32_t row) {
 void row_picture(const Page& page, int32_t car_model, int32_t name_x, int32_t row) {
     const double scale = std::min(kPictureScale, (row_step(page) - 2) / static_cast<double>(kCarPlateHeight));
     const auto w = static_cast<int32_t>(kCarPlateWidth * scale), h = static_cast<int32_t>(kCarPlateHeight * scale);
-    const Font* f = font_slot(menu_font(kNormalFont));
-    const int32_t line = f != nullptr ? f->height : 0;
+    const int32_t line = font_height(kNormalFont);
     const int32_t x = page.left + name_x - kPictureGap - w + row_slide(page, row);
     const int32_t y = row_y(page, row) + line / 2 - h / 2;
     race_display_draw_car_picture(car_model, x, y, scale, ViewRect{page.left, 0, page.left + kPageWidth, page.height});
 }
 
-void title_and_prompt(const Page& page, TextBlock title, const char* prompt) {
+// A prompt as it is drawn: one line in the highlight font when it fits the page, else two lines,
+// broken after a sentence when both halves fit, otherwise at the space that leaves the longer line
+// shortest; the mini font only when even that is too wide.
+struct Prompt {
+    std::array<std::string, 2> lines;
+    int32_t count = 0;
+    int32_t font_index = kHighlightFont;
+};
+
+bool ends_sentence(char c) { return c == '!' || c == '?' || c == '.'; }
+
+// The two-line prompt whose longer line is shortest, breaking only after a sentence when asked;
+// count 0 when no break fits the page.
+Prompt two_lines(const std::string& text, int32_t font_index, bool after_sentence) {
+    const int32_t font = menu_font(font_index);
+    Prompt best;
+    int32_t widest = kPageWidth + 1;
+    for (size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at + 1)) {
+        if (after_sentence && (at == 0 || !ends_sentence(text[at - 1]))) {
+            continue;
+        }
+        const std::string first = text.substr(0, at), second = text.substr(at + 1);
+        const int32_t w = std::max(text_measure(first.c_str(), font), text_measure(second.c_str(), font));
+        if (w < widest) {
+            widest = w;
+            best = Prompt{{first, second}, 2, font_index};
+        }
+    }
+    return best;
+}
+
+Prompt fit_prompt(const char* s) {
+    if (s == nullptr || *s == '\0') {
+        return Prompt{};
+    }
+    const std::string text = s;
+    for (const int32_t font_index : {kHighlightFont, kMiniFont}) {
+        if (text_measure(s, menu_font(font_index)) <= kPageWidth) {
+            return Prompt{{text, ""}, 1, font_index};
+        }
+        for (const bool after_sentence : {true, false}) {
+            const Prompt p = two_lines(text, font_index, after_sentence);
+            if (p.count != 0) {
+                return p;
+            }
+        }
+    }
+    return Prompt{{text, ""}, 1, kMiniFont};  // cut at the page's edges
+}
+
+// Lays the prompt out at the bottom of the page and draws it with the title; the rows then fit
+// between them.
+void title_and_prompt(Page& page, TextBlock title, const char* prompt_text) {
     text(page, block_text(title, page.language, 0), kHighlightFont, kPageWidth / 2, kTitleY, true);
-    // Long prompts of some languages only fit the page in the small font.
-    const bool fits = prompt == nullptr || text_measure(prompt, menu_font(kHighlightFont)) <= kPageWidth;
-    text(page, prompt, fits ? kHighlightFont : kMiniFont, kPageWidth / 2, page.height - 20, true);
+    const Prompt prompt = fit_prompt(prompt_text);
+    const int32_t line = font_height(prompt.font_index);
+    const int32_t last = page.height - kPromptBaseline;
+    page.prompt_top = last - std::max(prompt.count - 1, 0) * line;
+    for (int32_t i = 0; i < prompt.count; ++i) {
+        text(page, prompt.lines[static_cast<size_t>(i)].c_str(), prompt.font_index, kPageWidth / 2,
+             page.prompt_top + i * line, true);
+    }
 }
 
 const char* name_of(const RaceWorld& world, int32_t car) {
@@ -113,7 +183,7 @@ int32_t model_of(const RaceWorld& world, int32_t car) {
     return world.drivers.records[static_cast<size_t>(car)].car_model;
 }
 
-void race_results_page(const RaceWorld& world, const Page& page) {
+void race_results_page(const RaceWorld& world, Page page) {
     const RaceResultsState& r = race_results_state();
     const char* prompt = world.setup.race_mode == kRaceChampionship ? block_text(TextBlock::Continue, page.language, 0)
                          : world.flags.play_mode == kPlayNetworkClient
@@ -142,7 +212,7 @@ void race_results_page(const RaceWorld& world, const Page& page) {
     }
 }
 
-void score_page(const RaceWorld& world, const Page& page, bool totals) {
+void score_page(const RaceWorld& world, Page page, bool totals) {
     const RaceResultsState& r = race_results_state();
     const char* prompt = block_text(TextBlock::Continue, page.language, 0);
     if (totals) {
@@ -214,10 +284,17 @@ void won_page(const RaceWorld& world, const Page& page) {
 }  // namespace
 
 void race_results_draw(const RaceWorld& world, const RaceKeysState& keys) {
+    race_results_draw_into(world, keys, game_frame(), display_frame_width(), display_frame_height());
+}
+
+void race_results_draw_into(const RaceWorld& world, const RaceKeysState& keys, uint8_t* frame, int32_t width,
+                            int32_t height) {
     Page page;
-    page.width = display_frame_width();
-    page.height = display_frame_height();
-    if (page.width <= 0 || page.height <= 0) {
+    page.frame = frame;
+    page.width = width;
+    page.height = height;
+    page.prompt_top = height - kPromptBaseline;
+    if (frame == nullptr || page.width <= 0 || page.height <= 0) {
         return;
     }
     page.left = (page.width - kPageWidth) / 2;
@@ -226,7 +303,7 @@ void race_results_draw(const RaceWorld& world, const RaceKeysState& keys) {
     page.clock = race_results_state().page_clock;
     const uint8_t* saved = blend_table();
     darken(page);
-    draw_set_destination(game_frame(), page.width, page.width, page.height, 8);
+    draw_set_destination(page.frame, page.width, page.width, page.height, 8);
     draw_set_clip(std::max(0, page.left), 0, std::min(page.width, page.left + kPageWidth), page.height);
     if (transparent_table() != nullptr) {
         set_blend_table(transparent_table());

@@ -192,6 +192,46 @@ TEST_F(ResultsPages, QualifiedRaceAdvancesToTheNextTrack) {
     EXPECT_EQ(block.difficulty_unlocked, 0);
 }
 
+TEST_F(ResultsPages, CarsStillRacingScoreThePlaceTheyHoldWhenTheTrackScoreShows) {
+    finish(1);
+    for (int32_t c = 1; c < 6; ++c) {
+        CarState& car = world.cars.state[static_cast<size_t>(c)];
+        car.finished = 0;
+        car.finalPosition = 0;
+        car.position = 7 - c;  // slot 5 runs second, slot 1 last
+    }
+    world.cars.state[0].position = 1;
+    frames(1);
+    EXPECT_EQ(race_results_state().places[5], 2) << "the results list the cars still racing by their places";
+    world.cars.state[4].finished = 1;  // slot 4 crosses the line in second place while the results show
+    world.cars.state[4].finalPosition = 2;
+    world.cars.state[4].position = 2;
+    world.cars.state[5].position = 3;
+    frames(1);
+    EXPECT_EQ(race_results_state().places[4], 2);
+    EXPECT_EQ(race_results_state().places[5], 3);
+    enter();  // the track score: these places are scored
+    ASSERT_EQ(keys.results_stage, kScoreShown);
+    world.cars.state[1].position = 3;  // overtaking after the track score showed changes nothing
+    world.cars.state[5].position = 6;
+    frames(5);
+    const std::array<int32_t, 6> places = {1, 6, 5, 4, 2, 3};
+    for (size_t c = 0; c < places.size(); ++c) {
+        EXPECT_EQ(race_results_state().places[c], places[c]) << "slot " << c;
+    }
+    enter();
+    ASSERT_EQ(keys.results_stage, kTotalShown);
+    const std::array<int32_t, 6> points = {10, 1, 2, 3, 7, 5};
+    for (size_t c = 0; c < points.size(); ++c) {
+        EXPECT_EQ(championship_totals()[c], points[c]) << "slot " << c;
+    }
+    SettingsBlock block;
+    settings_defaults(block);
+    race_results_settle(world, block);
+    EXPECT_EQ(block.grid_order[1], 0) << "the last starts at the front of the next grid";
+    EXPECT_EQ(block.grid_order[0], 5);
+}
+
 TEST_F(ResultsPages, TotalsLastAcrossRacesAndClearAtTheFirst) {
     finish(1, 0);
     frames(1);
@@ -242,9 +282,13 @@ TEST_F(ResultsPages, WinningTheLastRaceUnlocksTheNextDifficulty) {
         block.difficulty = c.difficulty;
         block.difficulty_unlocked = c.difficulty;
         block.track = c.last_index;
+        const size_t cars_before = settings_car_list(block.difficulty_unlocked, block.bonus_car, false).size();
         race_results_settle(world, block);
         EXPECT_EQ(block.difficulty_unlocked, std::max<int32_t>(c.unlocked, c.difficulty)) << c.difficulty;
         EXPECT_EQ(block.bonus_car, c.bonus) << c.difficulty;
+        const size_t cars_after = settings_car_list(block.difficulty_unlocked, block.bonus_car, false).size();
+        EXPECT_EQ(cars_after, cars_before + (c.unlocked > c.difficulty || c.bonus != 0 ? 1 : 0))
+            << "a won championship offers one more car in the menus";
         EXPECT_EQ(block.track, c.last_index);  // a completed championship does not advance
     }
 }

@@ -125,6 +125,7 @@ TEST_F(GameFlowTest, RestartLoadsTheRaceAgainWithoutTheMenus) {
     EXPECT_EQ(race_world().flags.restart_requested, 0);
     EXPECT_EQ(game_flow_state().race_running, 1);
     race_world().flags.restart_requested = 1;
+    race_world().flags.restarts_left = 2;  // a championship retry has spent one
     race_world().flags.race_over = 1;
     g_log.clear();
     step();
@@ -135,6 +136,7 @@ TEST_F(GameFlowTest, RestartLoadsTheRaceAgainWithoutTheMenus) {
     g_log.clear();
     step();
     EXPECT_EQ(g_log, (std::vector<std::string>{"stage1"}));
+    EXPECT_EQ(race_world().flags.restarts_left, 2) << "the reloaded race keeps the restarts left";
 }
 
 TEST_F(GameFlowTest, QuitAndMenusThatCannotStartEndTheProgram) {
