@@ -3,8 +3,7 @@
 #include "audio/sound_catalogue.h"
 #include "audio/sound_positional.h"
 #include "audio/voices.h"
-#include "race/race_instance.h"
-#include "race/race_world.h"
+#include "race/car_events.h"
 
 namespace zv {
 namespace {
@@ -37,35 +36,22 @@ SoundId sound_of(CarSound s) {
     return kSoundCrash;
 }
 
+}  // namespace
+
 // Each plays once, through its attack and loop range, at the sample's own rate.
-int32_t play(void*, const CarSoundRequest& r) {
+int32_t race_car_sound_play(const CarSoundRequest& r) {
     const SoundId id = sound_of(r.sound);
     return sound_play_positional(id.bank, id.slot, id.number, 0, r.volume, 0, 0, r.x, r.z);
 }
 
-void stop(void*, int32_t handle) {
+void race_car_sound_stop(int32_t handle) {
     if (Voice* v = voice_of(handle)) {
         v->rate = 0;
     }
 }
 
-// The contacts' sounds: a crash at a car, the knock of a loose object hit hard.
-void crash_at(int32_t car, int32_t volume) {
-    const CarState& c = race_world().cars.state[static_cast<size_t>(car)];
-    sound_play_positional(kSoundCrash.bank, kSoundCrash.slot, kSoundCrash.number, 0, volume, 0, 0, c.x, c.z);
-}
-
-void knock_at(double x, double, double z, int32_t volume) {
+void race_knock_sound(double x, double z, int32_t volume) {
     sound_play_positional(kSoundKnock.bank, kSoundKnock.slot, kSoundKnock.number, 0, volume, 0, 0, x, z);
-}
-
-}  // namespace
-
-void race_car_sounds_install(RaceWorld& world) {
-    world.events.play_sound = play;
-    world.events.stop_sound = stop;
-    world.race.notices.crash_sound = crash_at;
-    world.race.notices.knock_sound = knock_at;
 }
 
 }  // namespace zv

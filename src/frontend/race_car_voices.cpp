@@ -40,7 +40,9 @@ void set(int32_t handle, const VoiceLevel& level) {
     }
 }
 
-void update_voices(void*, RaceWorld& world, int32_t car) {
+}  // namespace
+
+void race_car_voices_update(RaceWorld& world, int32_t car) {
     if (g_sounds == nullptr || car < 0 || car >= g_sounds->car_count || car >= world.cars.count) {
         return;
     }
@@ -52,8 +54,6 @@ void update_voices(void*, RaceWorld& world, int32_t car) {
     set(voices.rolling1, rolling[0]);
     set(voices.rolling2, rolling[1]);
 }
-
-}  // namespace
 
 void race_ghost_voice_update(const RaceWorld& world) {
     if (g_sounds == nullptr) {
@@ -107,12 +107,11 @@ void race_audio_frame(const RaceWorld& world) {
     }
 }
 
-void race_car_voices_install(RaceWorld& world, const RaceSounds* sounds) {
+void race_car_voices_set(const RaceSounds* sounds) {
     for (SkidVoice& s : g_skid) {
         stop_skid(s);
     }
     g_sounds = sounds;
-    world.events.update_voices = sounds != nullptr ? update_voices : nullptr;
 }
 
 }  // namespace zv

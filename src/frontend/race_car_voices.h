@@ -2,13 +2,17 @@
 
 // The cars' looping engine and rolling voices, set each time a car's controls are applied, and
 // their skid voices.
+#include <cstdint>
+
 namespace zv {
 
 struct RaceWorld;
 struct RaceSounds;
 
-// `sounds` (the loaded race's voices and engine tables) must outlive the race.
-void race_car_voices_install(RaceWorld& world, const RaceSounds* sounds);
+// `sounds` (the loaded race's voices and engine tables) must outlive the race; null at its end.
+void race_car_voices_set(const RaceSounds* sounds);
+// After a car's controls were applied: its engine and rolling voices follow it.
+void race_car_voices_update(RaceWorld& world, int32_t car);
 // Per object tick after the skid marks: each sliding car's skid voice starts, follows the surface
 // and stops with the slide.
 void race_skid_voices_update(const RaceWorld& world);

@@ -13,7 +13,7 @@
 #include "race/ambient_emitters.h"
 #include "race/effect_kinds.h"
 #include "race/effects.h"
-#include "race/race_instance.h"
+#include "race/race_world.h"
 
 namespace zv {
 namespace {
@@ -28,22 +28,6 @@ struct RaceEffects {
 };
 
 RaceEffects g_effects;
-
-// The world is the program's one race; the table's context belongs to the sounds.
-void emit(void*, const CarEffectRequest& request) {
-    spawn_car_effect(race_world(), request);
-}
-
-void hard_hit(int32_t car_a, int32_t car_b, double, double) {
-    RaceWorld& world = race_world();
-    const CarState& a = world.cars.state[static_cast<size_t>(car_a)];
-    const CarState& b = world.cars.state[static_cast<size_t>(car_b)];
-    spawn_hit_debris(world, (a.x + b.x) / 2, (a.y + b.y) / 2 + 10, (a.z + b.z) / 2);
-}
-
-void loose_particle(double x, double y, double z, int32_t picture) {
-    spawn_loose_particle(race_world(), x, y, z, picture);
-}
 
 void sky(double rain, double flash) {
     if (!g_effects.have_palette) {
@@ -113,9 +97,12 @@ void race_effects_start(RaceWorld& world, const RaceEffectSettings& settings) {
     options.weather_volume = weather_volume;
     options.source_volume = source_volume;
     effects_reset(options);
-    world.events.emit_effect = emit;
-    world.race.notices.hard_hit = hard_hit;
-    world.race.notices.loose_particle = loose_particle;
+}
+
+void race_hard_hit_debris(RaceWorld& world, int32_t car_a, int32_t car_b) {
+    const CarState& a = world.cars.state[static_cast<size_t>(car_a)];
+    const CarState& b = world.cars.state[static_cast<size_t>(car_b)];
+    spawn_hit_debris(world, (a.x + b.x) / 2, (a.y + b.y) / 2 + 10, (a.z + b.z) / 2);
 }
 
 }  // namespace zv

@@ -1,8 +1,7 @@
 #pragma once
 
-// Connects the effects to the rest of the program: the cars' effect requests and the collisions'
-// notices to the effect pool, the weather's sky to the palette, thunder, the weather voices and
-// the level's sound sources to the audio.
+// Connects the effects to the rest of the program: the weather's sky to the palette, thunder,
+// the weather voices and the level's sound sources to the audio, and the debris of hard hits.
 #include <cstdint>
 
 namespace zv {
@@ -18,6 +17,9 @@ struct RaceEffectSettings {
 
 // At the start of a race: empties the pool with the settings' options.
 void race_effects_start(RaceWorld& world, const RaceEffectSettings& settings);
+
+// The debris between two cars that hit each other hard.
+void race_hard_hit_debris(RaceWorld& world, int32_t car_a, int32_t car_b);
 
 // The palette `base` darkened towards the rain's sky by `rain`, then lit towards white by
 // `flash` (each 0-1), into `out` (768 bytes each).

@@ -1,12 +1,9 @@
 #include "frontend/race_frame.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "frontend/race_car_voices.h"
-#include "frontend/race_display.h"
-#include "frontend/texts.h"
 #include "loading/texture_animation.h"
 #include "platform/game_clock.h"
 #include "platform/harness.h"
@@ -41,7 +38,7 @@ constexpr double kRestartHeight = 1800.0;
 
 // The gear change of a PEDALS player's buttons sounds as the automatic gearbox's does.
 void gear_change_sound(RaceWorld& world, int32_t car) {
-    if (world.events.play_sound == nullptr) {
+    if (world.notices.play_sound == nullptr) {
         return;
     }
     const CarState& c = world.cars.state[static_cast<size_t>(car)];
@@ -51,31 +48,7 @@ void gear_change_sound(RaceWorld& world, int32_t car) {
     request.volume = 53248;
     request.x = c.x;
     request.z = c.z;
-    world.events.play_sound(world.events.context, request);
-}
-
-RaceWorld* g_world = nullptr;  // the race whose messages the display shows
-
-// A message of the race rules, in the player's language, on its view.
-void show_message(int32_t view, RaceMessage message, int32_t car, int32_t duration, int32_t period) {
-    if (g_world == nullptr) {
-        return;
-    }
-    const int32_t language = g_world->setup.language;
-    char text[64];
-    switch (message) {
-        case RaceMessage::kLapRecord:
-            std::snprintf(text, sizeof text, "%s", six_way_text(SixWayText::LapRecord, language));
-            break;
-        case RaceMessage::kTrackRecord:
-            std::snprintf(text, sizeof text, "%s", six_way_text(SixWayText::TrackRecord, language));
-            break;
-        case RaceMessage::kCarOut:
-            std::snprintf(text, sizeof text, six_way_text(SixWayText::CarOut, language),
-                          g_world->drivers.records[static_cast<size_t>(car)].name.data());
-            break;
-    }
-    race_display_show_message(text, duration, period, view);
+    world.notices.play_sound(world.notices.context, request);
 }
 
 // Under the harness, ZV_HARNESS_AUTODRIVE=1 lets a computer driver drive car 0 for the player.
@@ -111,12 +84,9 @@ void race_frame_start(RaceWorld& world, double lap_record, double track_record) 
     world.computer.autodrive = autodrive_requested() ? 1 : 0;
     world.computer.autodrive_wait = 0;
     race_rules_reset(world, current_time(), lap_record, track_record);
-    g_world = &world;
-    world.race.notices.message = show_message;
 }
 
 void race_frame_stop() {
-    g_world = nullptr;
     player_controls_set(PlayerDevices{}, ControlCalls{});
 }
 

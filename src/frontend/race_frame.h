@@ -1,7 +1,7 @@
 #pragma once
 
 // The race's work in a race frame, as the game flow calls it, and the tables that link the race
-// to the devices, the sounds and the display.
+// to the devices and its tick steps (its notices to the sounds and display: race_notices.h).
 #include <cstdint>
 
 #include "race/race_world.h"

@@ -18,7 +18,7 @@
 #include "engine/placements.h"
 #include "engine/render.h"
 #include "engine/world.h"
-#include "frontend/race_car_sounds.h"
+#include "frontend/race_notices.h"
 #include "frontend/race_car_voices.h"
 #include "frontend/race_display.h"
 #include "frontend/race_frame.h"
@@ -324,24 +324,6 @@ void create_collision_objects(RaceWorld& world) {
     set_car_object_mass(world);
 }
 
-// The race's trigger objects are the level's animated objects; a crushed car's body object
-// wears its flattened mesh.
-int32_t level_trigger_action(void*, RaceWorld& world, int32_t car) {
-    return TriggerAction(world, car, {&g_load.level_objects.handles, g_load.positions.words, g_load.positions.count});
-}
-
-bool car_mesh_swap(void*, RaceWorld& world, int32_t car, bool flattened) {
-    if (car < 0 || car >= kMaxCars) {
-        return false;
-    }
-    return wear_car_mesh(world, car, g_load.car_objects[static_cast<size_t>(car)].body, flattened);
-}
-
-void install_car_objects(RaceWorld& world, bool installed) {
-    world.events.trigger_action = installed ? level_trigger_action : nullptr;
-    world.events.set_car_mesh = installed ? car_mesh_swap : nullptr;
-}
-
 void build_world(RaceWorld& world) {
     g_load.engine_started = engine_init() != nullptr;
     if (!g_load.engine_started) {
@@ -375,7 +357,6 @@ void build_world(RaceWorld& world) {
     }
     create_collision_objects(world);
     create_car_objects(world);
-    install_car_objects(world, true);
 }
 
 // ---- Stage three ----------------------------------------------------------------------------
@@ -615,8 +596,7 @@ void race_load_stage2(RaceWorld& world) {
     }
     race_sounds_load(g_load.track, std::span<const int32_t>(models.data(), static_cast<size_t>(world.setup.car_count)),
                      world.setup.sfx_volume, world.setup.ghost_used, &g_load.sounds);
-    race_car_sounds_install(world);
-    race_car_voices_install(world, &g_load.sounds);
+    race_car_voices_set(&g_load.sounds);
     loading_screen_progress(60);
     build_world(world);
     loading_screen_progress(70);
@@ -650,6 +630,7 @@ void race_load_stage3(RaceWorld& world) {
     effects.resolution = g_load.settings.resolution;
     effects.palette = palette_rgb();
     race_effects_start(world, effects);
+    race_notices_install(world);
     world.race.views = g_load.views;
     race_keys_reset();
     race_results_race_setup(world, g_load.settings.track);
@@ -694,8 +675,8 @@ void race_release(RaceWorld& world) {
     track_geometry_release(world.track);
     world.cars = RaceCars{};
     world.loose = LooseObjects{};
-    race_car_voices_install(world, nullptr);
-    install_car_objects(world, false);
+    race_car_voices_set(nullptr);
+    world.notices = RaceNotices{};
     race_sounds_release();
     write_settings(world);
     race_display_stop();
@@ -716,6 +697,17 @@ void race_release(RaceWorld& world) {
     loading_screen_close();
     g_load = RaceLoad{};
     game_error_clear();
+}
+
+int32_t race_level_trigger_action(RaceWorld& world, int32_t car) {
+    return TriggerAction(world, car, {&g_load.level_objects.handles, g_load.positions.words, g_load.positions.count});
+}
+
+bool race_wear_car_mesh(RaceWorld& world, int32_t car, bool flattened) {
+    if (!g_load.loaded || car < 0 || car >= kMaxCars) {
+        return false;
+    }
+    return wear_car_mesh(world, car, g_load.car_objects[static_cast<size_t>(car)].body, flattened);
 }
 
 bool race_loaded() { return g_load.loaded; }

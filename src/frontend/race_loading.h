@@ -22,4 +22,9 @@ bool race_loaded();
 // One animation unit of the level's animated objects.
 void race_animate_objects();
 
+// The loaded level's trigger objects: the trigger action for a car at its position this tick.
+int32_t race_level_trigger_action(RaceWorld& world, int32_t car);
+// A car's body object wears its flattened or normal mesh; false when the swap failed.
+bool race_wear_car_mesh(RaceWorld& world, int32_t car, bool flattened);
+
 }  // namespace zv

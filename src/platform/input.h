@@ -41,7 +41,8 @@ int32_t scancode_to_key(int32_t sdl_scancode);
 void input_key_report(int32_t sdl_scancode, bool down, int32_t timestamp_ms);
 
 // Copies up to max queued events out, oldest first; → the number copied. When an event source
-// is set (the harness), the events come from it instead.
+// is set (the harness), the events come from it instead, and no real device is read: gamepad
+// events are ignored and the joysticks answer as if none were connected.
 int32_t read_key_events(KeyEvent* out, int32_t max);
 using KeyEventSource = int32_t (*)(KeyEvent* out, int32_t max);
 void input_set_event_source(KeyEventSource source);  // nullptr restores the queue
@@ -144,7 +145,7 @@ struct JoystickRecord {
 // present.
 void joystick_init();
 bool joystick_capabilities(int32_t slot, JoystickCaps* out);
-// False when the slot has no joystick or it is no longer connected.
+// False when the slot has no joystick or it is no longer connected (or an event source is set).
 bool joystick_position(int32_t slot, JoystickPosition* out);
 // Refreshes the records of the present and enabled slots.
 void joystick_poll();

@@ -225,7 +225,7 @@ void on_removed(SDL_JoystickID id) {
 }  // namespace
 
 void input_gamepad_event(const SDL_Event& ev) {
-    if (std::strcmp(config_lookup("manette_clavier", "1"), "0") == 0) {
+    if (std::strcmp(config_lookup("manette_clavier", "1"), "0") == 0 || input_detail::scripted()) {
         return;
     }
     const int32_t ms = event_ms(ev);

@@ -28,8 +28,9 @@ struct JoystickState {
 
 JoystickState g_joy;
 
+// A scripted run reads no real stick, so its run is the same with a pad plugged in or not.
 SDL_Joystick* slot_stick(int32_t slot) {
-    if (slot < 0 || slot >= kJoystickSlots) {
+    if (slot < 0 || slot >= kJoystickSlots || input_detail::scripted()) {
         return nullptr;
     }
     return g_joy.sticks[static_cast<size_t>(slot)];

@@ -233,6 +233,8 @@ int32_t read_key_events(KeyEvent* out, int32_t max) {
 
 void input_set_event_source(KeyEventSource source) { g_keys.source = source; }
 
+bool input_detail::scripted() { return g_keys.source != nullptr; }
+
 void input_update() {
     const int32_t now = current_time();
     const int32_t elapsed = now - g_keys.last_update;

@@ -24,8 +24,8 @@ void BoostStep(RaceWorld& world, int32_t car) {
     if (c.boostBurst == 1) {
         car_sound(world, car, CarSound::BoostBurst, kReadyVolume);
         burst_flames(world, car);
-        if (c.boostVoice != 0 && world.events.stop_sound != nullptr) {
-            world.events.stop_sound(world.events.context, c.boostVoice);
+        if (c.boostVoice != 0 && world.notices.stop_sound != nullptr) {
+            world.notices.stop_sound(world.notices.context, c.boostVoice);
         }
         c.boostVoice = car_sound(world, car, CarSound::Boost, kBoostVolume);
         c.boostBurst = 0;

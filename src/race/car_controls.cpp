@@ -79,8 +79,8 @@ void ApplyControls(RaceWorld& world, int32_t car, int32_t throttle, int32_t brak
             }
         }
     }
-    if (world.events.update_voices != nullptr) {
-        world.events.update_voices(world.events.context, world, car);
+    if (world.notices.update_voices != nullptr) {
+        world.notices.update_voices(world.notices.context, world, car);
     }
 
     if (driver.autoGearbox != 0) {

@@ -1,15 +1,11 @@
 #pragma once
 
-// What a moving car starts outside its own records: sounds, effect objects, its body mesh, the
-// trigger objects it meets, its voices and the messages of its laps. The race calls these through
-// one table that the program fills in when a race loads (the audio, effects and display live
-// above the race); an empty slot does nothing, so tests and the headless race run without them.
+// What a moving car asks of the layers above the race: the sounds and effect objects it starts
+// and the trigger actions it meets. The requests go through the race's notices (race_notices.h).
 #include <array>
 #include <cstdint>
 
 namespace zv {
-
-struct RaceWorld;
 
 enum class CarSound : int32_t {
     Landing,       // the landing thump
@@ -69,21 +65,6 @@ enum TriggerAction : int32_t {
     kTriggerBump = 302,
     kTriggerCrush = 303,
     kTriggerLost = 304,
-};
-
-struct CarEventCalls {
-    void* context = nullptr;
-    // A one-shot sound; its voice handle, 0 when none plays.
-    int32_t (*play_sound)(void* context, const CarSoundRequest& request) = nullptr;
-    void (*stop_sound)(void* context, int32_t handle) = nullptr;
-    void (*emit_effect)(void* context, const CarEffectRequest& request) = nullptr;
-    // The trigger action for a car at its position this tick (lightning, trigger objects and the
-    // moving objects that flip a car): kTriggerNone or a TriggerAction.
-    int32_t (*trigger_action)(void* context, RaceWorld& world, int32_t car) = nullptr;
-    // Swaps a car's body to its flattened or normal mesh; false when the swap failed.
-    bool (*set_car_mesh)(void* context, RaceWorld& world, int32_t car, bool flattened) = nullptr;
-    // The engine and rolling voices, after the car's controls were applied.
-    void (*update_voices)(void* context, RaceWorld& world, int32_t car) = nullptr;
 };
 
 }  // namespace zv

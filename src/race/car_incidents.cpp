@@ -21,16 +21,16 @@ constexpr int32_t kFullVolume = 65536;
 }  // namespace
 
 int32_t car_sound(RaceWorld& world, int32_t car, CarSound sound, int32_t volume) {
-    if (world.events.play_sound == nullptr) {
+    if (world.notices.play_sound == nullptr) {
         return 0;
     }
     const CarState& c = world.cars.state[static_cast<size_t>(car)];
-    return world.events.play_sound(world.events.context, {sound, car, volume, c.x, c.z});
+    return world.notices.play_sound(world.notices.context, {sound, car, volume, c.x, c.z});
 }
 
 void car_effect(RaceWorld& world, const CarEffectRequest& request) {
-    if (world.events.emit_effect != nullptr) {
-        world.events.emit_effect(world.events.context, request);
+    if (world.notices.emit_effect != nullptr) {
+        world.notices.emit_effect(world.notices.context, request);
     }
 }
 
@@ -73,7 +73,7 @@ void crush_car(RaceWorld& world, int32_t car) {
         c.crushShown = 1;
     }
     c.crushTicks = 1;
-    if (world.events.set_car_mesh != nullptr && !world.events.set_car_mesh(world.events.context, world, car, true)) {
+    if (world.notices.set_car_mesh != nullptr && !world.notices.set_car_mesh(world.notices.context, world, car, true)) {
         log_line("Error while changing car mesh\n");
     }
     car_sound(world, car, CarSound::Knock, kFullVolume);
@@ -147,8 +147,8 @@ void crush_timer(RaceWorld& world, int32_t car) {
         if (covered) {
             c.crushTicks = kCrushTicks;
         } else {
-            if (world.events.set_car_mesh != nullptr &&
-                !world.events.set_car_mesh(world.events.context, world, car, false)) {
+            if (world.notices.set_car_mesh != nullptr &&
+                !world.notices.set_car_mesh(world.notices.context, world, car, false)) {
                 fatal_exit(1, "Error while changing car mesh\n");
             }
             c.crushed = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
-// What happens to a car beyond its motion: sounds and effect objects through the race's event
-// table, losses, flips, bumps and crushes.
+// What happens to a car beyond its motion: sounds and effect objects through the race's notices,
+// losses, flips, bumps and crushes.
 #include <cstdint>
 
 #include "race/car_events.h"

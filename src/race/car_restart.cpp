@@ -50,7 +50,7 @@ void RestartCar(RaceWorld& world, int32_t car) {
         if (car == 0 || !car_network_driven(world, car)) {
             c.crushShown = 0;
         }
-        if (world.events.set_car_mesh != nullptr && !world.events.set_car_mesh(world.events.context, world, car, false)) {
+        if (world.notices.set_car_mesh != nullptr && !world.notices.set_car_mesh(world.notices.context, world, car, false)) {
             log_line("Error while changing car mesh\n");
         }
         c.crushTicks = 0;

@@ -117,8 +117,8 @@ void car_step(RaceWorld& world, int32_t car, bool network, int32_t event) {
         if (w == 0 && !network) {
             // A lightning bolt over the car flips it, as a trigger object of kind 301 would.
             int32_t action = lightning_strikes(c.x, c.y, c.z) ? kTriggerFlip : kTriggerNone;
-            if (action == kTriggerNone && world.events.trigger_action != nullptr) {
-                action = world.events.trigger_action(world.events.context, world, car);
+            if (action == kTriggerNone && world.notices.trigger_action != nullptr) {
+                action = world.notices.trigger_action(world.notices.context, world, car);
             }
             incidents = incidents_of_trigger(action);
         }

@@ -226,7 +226,7 @@ int32_t CarWallContact(CarBody& body, const WallSegment* segments, int32_t count
 
 void car_car_pass(RaceWorld& world) {
     RaceCars& cars = world.cars;
-    const RaceNotices& notices = world.race.notices;
+    const RaceNotices& notices = world.notices;
     for (int32_t i = 0; i < cars.count; ++i) {
         for (int32_t j = i + 1; j < cars.count; ++j) {
             CarState& si = cars.state[static_cast<size_t>(i)];
@@ -249,16 +249,12 @@ void car_car_pass(RaceWorld& world) {
             }
             const double sum = bi.impact + bj.impact;
             if (sum / 2 > kHardHit) {
-                if (notices.crash_sound != nullptr) {
-                    notices.crash_sound(i, volume(std::fabs(sum) * 0.5 * 30));
-                }
+                car_sound(world, i, CarSound::Crash, volume(std::fabs(sum) * 0.5 * 30));
                 if (notices.hard_hit != nullptr) {
-                    notices.hard_hit(i, j, bi.contactX, bi.contactZ);
+                    notices.hard_hit(notices.context, i, j, bi.contactX, bi.contactZ);
                 }
             }
-            if (notices.crash_sound != nullptr) {
-                notices.crash_sound(i, volume(std::fabs(sum) * 400));
-            }
+            car_sound(world, i, CarSound::Crash, volume(std::fabs(sum) * 400));
         }
     }
 }

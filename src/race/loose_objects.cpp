@@ -102,9 +102,10 @@ bool knock(RaceWorld& world, int32_t car, LooseObject& o) {
     o.spin.fill(5.0 * object_side.impact);
     o.flying = 1;
     const double impact = std::fabs(static_cast<double>(c.objImpact));
-    if (impact > kLooseKnockHeard && world.race.notices.knock_sound != nullptr) {
+    const RaceNotices& notices = world.notices;
+    if (impact > kLooseKnockHeard && notices.knock_sound != nullptr) {
         const auto volume = static_cast<int32_t>(std::min((impact - kLooseKnockHeard) * 3000.0, 1.0 * kFullVolume));
-        world.race.notices.knock_sound(o.x, o.y, o.z, volume);
+        notices.knock_sound(notices.context, o.x, o.y, o.z, volume);
     }
     return true;
 }
@@ -190,7 +191,8 @@ void smoulder(RaceWorld& world, LooseObject& o) {
         o.particleCounter = 0.0f;
     }
     const float emitting = static_cast<float>(o.particlePeriod) / 5.0f;
-    if (o.particleCounter >= emitting || world.race.notices.loose_particle == nullptr) {
+    const RaceNotices& notices = world.notices;
+    if (o.particleCounter >= emitting || notices.loose_particle == nullptr) {
         return;
     }
     int32_t picture = 1;
@@ -199,7 +201,7 @@ void smoulder(RaceWorld& world, LooseObject& o) {
     } else if (o.particleCounter + 1.0f >= emitting) {
         picture = 2;
     }
-    world.race.notices.loose_particle(o.x, o.y + kParticleAbove, o.z, picture);
+    notices.loose_particle(notices.context, o.x, o.y + kParticleAbove, o.z, picture);
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ int32_t player_view(const RaceWorld& w, int32_t car) {
 
 void message(RaceWorld& w, int32_t car, RaceMessage m) {
     const int32_t view = player_view(w, car);
-    if (view >= 0 && w.race.notices.message != nullptr) {
-        w.race.notices.message(view, m, car, 80, 8);
+    if (view >= 0 && w.notices.message != nullptr) {
+        w.notices.message(w.notices.context, view, m, car, 80, 8);
     }
 }
 
@@ -39,8 +39,8 @@ bool all_players_finished(const RaceWorld& w) {
 }
 
 void start_post_finish(RaceWorld& w, int32_t car) {
-    if (w.race.notices.player_finished != nullptr) {
-        w.race.notices.player_finished(car);
+    if (w.notices.player_finished != nullptr) {
+        w.notices.player_finished(w.notices.context, car);
     }
     // The cameras turn to watching the race.
     w.cameras.cameraMode = kCameraFollow;
@@ -51,9 +51,7 @@ void start_post_finish(RaceWorld& w, int32_t car) {
 }  // namespace
 
 void race_rules_reset(RaceWorld& world, int32_t now_ms, double lap_record, double track_record) {
-    const RaceNotices notices = world.race.notices;
     world.race = RaceValues{};
-    world.race.notices = notices;
     world.race.countdownStartMs = now_ms;
     world.race.storedLapRecord = lap_record;
     world.race.bestLap = lap_record;
@@ -230,8 +228,9 @@ void EliminationCheck(RaceWorld& world) {
     CarState& s = world.cars.state[static_cast<size_t>(out)];
     log_line("BIL %d RACEEND %d BLOW %.3f", out, r.finished, r.blow);
     s.destroyed = 1;
-    if (v.notices.car_exploded != nullptr) {
-        v.notices.car_exploded(out);
+    const RaceNotices& notices = world.notices;
+    if (notices.car_exploded != nullptr) {
+        notices.car_exploded(notices.context, out);
     }
     r.blow = 1.0;
     r.finalPosition = s.position;
@@ -239,10 +238,10 @@ void EliminationCheck(RaceWorld& world) {
     if (all_players_finished(world) && world.cameras.postFinishTimer < 0.0) {
         world.cameras.postFinishTimer = 0.0;
     }
-    if (v.notices.message != nullptr) {
-        v.notices.message(0, RaceMessage::kCarOut, out, 80, 8);
+    if (notices.message != nullptr) {
+        notices.message(notices.context, 0, RaceMessage::kCarOut, out, 80, 8);
         if (player_view(world, 1) == 1) {
-            v.notices.message(1, RaceMessage::kCarOut, out, 80, 8);
+            notices.message(notices.context, 1, RaceMessage::kCarOut, out, 80, 8);
         }
     }
     v.finishedCount += 1;
@@ -261,8 +260,8 @@ void EliminationCheck(RaceWorld& world) {
         v.eliminationFlag = 1;
         v.eliminatedNet = out;
     }
-    if (player_view(world, out) >= 0 && v.notices.player_finished != nullptr) {
-        v.notices.player_finished(out);
+    if (player_view(world, out) >= 0 && notices.player_finished != nullptr) {
+        notices.player_finished(notices.context, out);
     }
 }
 

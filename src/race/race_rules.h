@@ -14,24 +14,6 @@ inline constexpr double kGridOrderUnits = 250.0;   // positions show the grid or
 inline constexpr int32_t kRaceLaps = 3;
 inline constexpr double kNoRecord = 1.0e9;
 
-// What the race reports to the players: the display shows it in the player's language.
-enum class RaceMessage : int32_t { kLapRecord, kTrackRecord, kCarOut };
-
-// The layers above the race: messages on a view, effects and sounds. The frontend fills them in;
-// a null entry is skipped.
-struct RaceNotices {
-    void (*message)(int32_t view, RaceMessage message, int32_t car, int32_t duration, int32_t period) = nullptr;
-    void (*car_exploded)(int32_t car) = nullptr;  // the explosion effect and its sound
-    void (*player_finished)(int32_t car) = nullptr;  // the post-finish sequence of a local player
-    // Contacts: the crash sound at a car; six sparks at a hard hit between two cars (the contact
-    // point in metres).
-    void (*crash_sound)(int32_t car, int32_t volume) = nullptr;
-    void (*hard_hit)(int32_t car_a, int32_t car_b, double x_m, double z_m) = nullptr;
-    // Loose objects: the knock of one hit hard, and a particle of a smoking one (picture 0-2).
-    void (*knock_sound)(double x, double y, double z, int32_t volume) = nullptr;
-    void (*loose_particle)(double x, double y, double z, int32_t picture) = nullptr;
-};
-
 // Race-wide values: the rules own and advance them, the cameras and the in-race display read them.
 struct RaceValues {
     double startCountdown = 0.0;  // units since the countdown began; -1 once the race runs
@@ -51,7 +33,6 @@ struct RaceValues {
     int32_t eliminationFlag = 0;
     int32_t singleViewRequested = 0;
     int32_t views = 1;  // race views: 2 with two players sharing the screen
-    RaceNotices notices;
 };
 
 // The race values at the start of a race: countdown from `now_ms`, the stored records.

@@ -6,12 +6,12 @@
 #include <cstdint>
 
 #include "race/cameras.h"
-#include "race/car_events.h"
 #include "race/car_setup.h"
 #include "race/driver_personality.h"
 #include "race/driver_record.h"
 #include "race/ghost_car.h"
 #include "race/loose_objects.h"
+#include "race/race_notices.h"
 #include "race/race_rules.h"
 #include "race/race_setup.h"
 #include "race/track_geometry.h"
@@ -61,7 +61,7 @@ struct RaceWorld {
     ComputerDrivers computer;
     CollisionState collisions;
     LooseObjects loose;
-    CarEventCalls events;
+    RaceNotices notices;  // the race's calls to the layers above it
 };
 
 // Clears the clock and the flags.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/shapes.h"
+#include "race/car_incidents.h"
 #include "race/race_step.h"
 #include "race/race_world.h"
 
@@ -116,8 +117,8 @@ void wall_pass(RaceWorld& world) {
         if (s.lost == 0) {
             CarWallContact(body, list.wallSegments.data(), count);
         }
-        if (body.impact > kImpactHeard && world.race.notices.crash_sound != nullptr) {
-            world.race.notices.crash_sound(c, static_cast<int32_t>(std::min((body.impact - kImpactHeard) * 2500, 65536.0)));
+        if (body.impact > kImpactHeard) {
+            car_sound(world, c, CarSound::Crash, static_cast<int32_t>(std::min((body.impact - kImpactHeard) * 2500, 65536.0)));
         }
         body.impact = 0;
         s.wallContact = 0;

@@ -340,5 +340,23 @@ TEST_F(GamepadInput, ConfigurationZeroIgnoresEveryGamepadEvent) {
     check_controls({{kSouth, 0xF0}});
 }
 
+// A scripted run takes its keys from the script alone: a pad worked meanwhile queues nothing,
+// not even for after the script, and a pad plugged in is not opened.
+TEST_F(GamepadInput, AScriptedRunIgnoresThePads) {
+    input_set_event_source([](KeyEvent*, int32_t) { return int32_t{0}; });
+    for (const Control& c : {kSouth, kStartButton, kStickLeft, kLeftTrigger}) {
+        set(c, true);
+        set(c, false);
+    }
+    const SDL_JoystickID second = attach_virtual_pad();
+    pump();
+    EXPECT_EQ(gamepad_open_count(), 1);
+    input_set_event_source(nullptr);
+    EXPECT_EQ(drain(), Events{});
+    check_controls({{kSouth, 0x1C}});
+    SDL_DetachVirtualJoystick(second);
+    pump();
+}
+
 }  // namespace
 }  // namespace zv

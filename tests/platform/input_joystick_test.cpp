@@ -87,5 +87,53 @@ TEST(JoystickRecords, ScaledAxesButtonsAndPointOfView) {
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
+// A scripted run reads no real stick: a pad held hard over and with buttons down leaves the
+// records as they are with nothing plugged in, so the run is the same either way.
+TEST(JoystickRecords, AScriptedRunReadsNoRealStick) {
+    ASSERT_TRUE(SDL_Init(SDL_INIT_JOYSTICK)) << SDL_GetError();
+    input_reset_for_tests();
+    const SDL_JoystickID id = attach_stick(6, 15, 1);
+    ASSERT_NE(id, 0u);
+    SDL_Joystick* pad = SDL_OpenJoystick(id);
+    ASSERT_NE(pad, nullptr);
+    SDL_SetJoystickVirtualAxis(pad, 0, -32768);
+    SDL_SetJoystickVirtualAxis(pad, 1, 32767);
+    SDL_SetJoystickVirtualButton(pad, 0, true);
+    SDL_SetJoystickVirtualButton(pad, 1, true);
+    SDL_SetJoystickVirtualHat(pad, 0, SDL_HAT_LEFT);
+    SDL_UpdateJoysticks();
+
+    input_set_event_source([](KeyEvent*, int32_t) { return int32_t{0}; });
+    set_current_time(0);
+    input_init(4268218, 1703796);
+    joystick_init();
+    joystick_poll();
+    const JoystickRecord& r = joystick_record(0);
+    JoystickPosition position{};
+    EXPECT_FALSE(joystick_position(0, &position));
+    EXPECT_EQ(r.present, 0);
+    EXPECT_EQ(r.buttons, 4);
+    EXPECT_EQ(r.x, 0);
+    EXPECT_EQ(r.y, 0);
+    EXPECT_EQ(r.button[0], 0);
+    EXPECT_EQ(r.button[1], 0);
+    EXPECT_EQ(r.pov, 0);
+
+    // The same pad is read once the script is gone.
+    input_set_event_source(nullptr);
+    joystick_init();
+    joystick_poll();
+    EXPECT_EQ(r.present, 1);
+    EXPECT_EQ(r.x, -100);
+    EXPECT_EQ(r.y, 100);
+    EXPECT_EQ(r.button[1], 1);
+    EXPECT_EQ(r.pov, 27000);
+
+    input_reset_for_tests();
+    SDL_CloseJoystick(pad);
+    SDL_DetachVirtualJoystick(id);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
 }  // namespace
 }  // namespace zv

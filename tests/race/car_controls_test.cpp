@@ -19,8 +19,8 @@ using test::TileSpec;
 struct SoundLog {
     std::vector<CarSound> sounds;
     void attach(RaceWorld& w) {
-        w.events.context = this;
-        w.events.play_sound = [](void* c, const CarSoundRequest& r) {
+        w.notices.context = this;
+        w.notices.play_sound = [](void* c, const CarSoundRequest& r) {
             static_cast<SoundLog*>(c)->sounds.push_back(r.sound);
             return 7;
         };
@@ -169,7 +169,7 @@ TEST(CarControls, AFullChargeBoostsWithFlamesUntilItRunsOutThenChargesAgain) {
         PhysicsTrack t(30, 3, road);
         RaceWorld& w = *t.world;
         log->attach(w);
-        w.events.emit_effect = [](void*, const CarEffectRequest& r) { effect_sink().push_back(r); };
+        w.notices.emit_effect = [](void*, const CarEffectRequest& r) { effect_sink().push_back(r); };
         effect_sink().clear();
         const CarState& car = t.add_car(0, 1500, 1500);
         test::drive_units(w, 1, {100, 0, 0, boost});

@@ -28,13 +28,13 @@ struct Recorder {
     int32_t trigger_ticks = 0;
 
     void attach(RaceWorld& w) {
-        w.events.context = this;
-        w.events.play_sound = [](void* c, const CarSoundRequest& r) {
+        w.notices.context = this;
+        w.notices.play_sound = [](void* c, const CarSoundRequest& r) {
             static_cast<Recorder*>(c)->sounds.push_back(r);
             return 1;
         };
-        w.events.emit_effect = [](void* c, const CarEffectRequest& r) { static_cast<Recorder*>(c)->effects.push_back(r); };
-        w.events.trigger_action = [](void* c, RaceWorld&, int32_t) {
+        w.notices.emit_effect = [](void* c, const CarEffectRequest& r) { static_cast<Recorder*>(c)->effects.push_back(r); };
+        w.notices.trigger_action = [](void* c, RaceWorld&, int32_t) {
             Recorder& r = *static_cast<Recorder*>(c);
             return r.trigger_ticks-- > 0 ? r.trigger : int32_t{kTriggerNone};
         };

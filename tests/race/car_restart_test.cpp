@@ -123,17 +123,17 @@ struct TriggerScene {
             *problem = "the car has not settled";
             return false;
         }
-        w.events.context = this;
-        w.events.trigger_action = [](void* s, RaceWorld& world, int32_t car) {
+        w.notices.context = this;
+        w.notices.trigger_action = [](void* s, RaceWorld& world, int32_t car) {
             TriggerScene& scene = *static_cast<TriggerScene*>(s);
             // Only car 1 stands under the trigger; car 0 stays out of the way.
             return car != 1 ? int32_t{kTriggerNone}
                             : TriggerAction(world, car, {&scene.animated, scene.positions.data(), scene.positions.size()});
         };
-        w.events.set_car_mesh = [](void* s, RaceWorld& world, int32_t car, bool flattened) {
+        w.notices.set_car_mesh = [](void* s, RaceWorld& world, int32_t car, bool flattened) {
             return car == 1 && wear_car_mesh(world, car, static_cast<TriggerScene*>(s)->body, flattened);
         };
-        w.events.play_sound = [](void* s, const CarSoundRequest& r) {
+        w.notices.play_sound = [](void* s, const CarSoundRequest& r) {
             static_cast<TriggerScene*>(s)->sounds.push_back(r.sound);
             return 1;
         };

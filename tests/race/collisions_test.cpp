@@ -305,12 +305,12 @@ TEST(Collisions, ACarLandingOnAnotherCrushesTheOneBelow) {
     w->cars.state[0].vy = 0;  // car 0 stands, car 1 falls onto it (vy grows downward)
     w->cars.state[1].vy = 6;
     CrushLog log;
-    w->events.context = &log;
-    w->events.set_car_mesh = [](void* l, RaceWorld&, int32_t car, bool flattened) {
+    w->notices.context = &log;
+    w->notices.set_car_mesh = [](void* l, RaceWorld&, int32_t car, bool flattened) {
         static_cast<CrushLog*>(l)->meshes.emplace_back(car, flattened);
         return true;
     };
-    w->events.play_sound = [](void* l, const CarSoundRequest& r) {
+    w->notices.play_sound = [](void* l, const CarSoundRequest& r) {
         static_cast<CrushLog*>(l)->sounds.push_back(r.sound);
         return 1;
     };

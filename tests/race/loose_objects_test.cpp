@@ -45,7 +45,7 @@ std::unique_ptr<RaceWorld> car_before_a_cone(double speed, double cone_height = 
     cone.z = 2000;
     w->loose.list.push_back(cone);
     g_knock = {};
-    w->race.notices.knock_sound = [](double, double, double, int32_t volume) {
+    w->notices.knock_sound = [](void*, double, double, double, int32_t volume) {
         ++g_knock.count;
         g_knock.volume = volume;
     };

@@ -61,13 +61,12 @@ TEST(RaceRules, ALapNeedsEveryQuarterAndReversingOverTheLineGainsNothing) {
 TEST(RaceRules, ThreeLapsFinishWithTimesRecordsAndTheMessages) {
     auto w = race(2);
     std::vector<RaceMessage> seen;
-    static std::vector<RaceMessage>* sink = nullptr;
-    sink = &seen;
-    w->race.notices.message = [](int32_t view, RaceMessage m, int32_t, int32_t duration, int32_t period) {
+    w->notices.context = &seen;
+    w->notices.message = [](void* seen, int32_t view, RaceMessage m, int32_t, int32_t duration, int32_t period) {
         EXPECT_EQ(view, 0);
         EXPECT_EQ(duration, 80);
         EXPECT_EQ(period, 8);
-        sink->push_back(m);
+        static_cast<std::vector<RaceMessage>*>(seen)->push_back(m);
     };
     const double lap_times[] = {120.0, 95.0, 99.0};
     for (int lap = 0; lap < 3; ++lap) {
@@ -92,7 +91,6 @@ TEST(RaceRules, ThreeLapsFinishWithTimesRecordsAndTheMessages) {
     drive(*w, 1, {0});
     EXPECT_EQ(w->race.bestLap, 90.0);
     EXPECT_EQ(seen.size(), 2u);
-    sink = nullptr;
 }
 
 TEST(RaceRules, PositionsFollowLapsAndSectionsAfterTheGridOrderTime) {
@@ -134,9 +132,8 @@ TEST(RaceRules, EqualFinalPositionsReRankEveryCarByRaceTime) {
 TEST(RaceRules, EliminationTakesTheCarALapBehindUntilOneRemains) {
     auto w = race(3, kRacePursue);
     int32_t explosions = 0;
-    static int32_t* count = nullptr;
-    count = &explosions;
-    w->race.notices.car_exploded = [](int32_t) { ++*count; };
+    w->notices.context = &explosions;
+    w->notices.car_exploded = [](void* count, int32_t) { ++*static_cast<int32_t*>(count); };
     w->cars.state[0].laps = 1;
     w->cars.state[1].laps = 1;
     EliminationCheck(*w);
@@ -155,7 +152,6 @@ TEST(RaceRules, EliminationTakesTheCarALapBehindUntilOneRemains) {
     EXPECT_EQ(w->cars.state[0].finished, 1) << "the last car left finishes where it is";
     EXPECT_EQ(w->cars.state[0].finalPosition, 1);
     EXPECT_EQ(w->race.finishedCount, 3);
-    count = nullptr;
 }
 
 TEST(RaceRules, TheCountdownStartsTheRaceAt200UnitsAndResetsTheClocks) {

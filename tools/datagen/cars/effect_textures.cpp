@@ -219,21 +219,20 @@ void paint_misc(Pages& pages) {
         return d < 0.22 ? glow_level(0.6 * (1.0 - d / 0.22)) : 0;
     });
     Bytes& page = pages[kFxMisc];
-    // Snowflake: six arms with side twigs.
+    // Snowflake: a white flake in a grey rim. Seen from the chase camera at 320 x 200 it is only a
+    // few pixels across, so it is solid (thin arms would fall between the sampled texels) and its
+    // rim darkens what is behind it, so that it shows against snow as well as against the road.
     const TexRect s = kSnowflake;
     for (int32_t y = s.top; y < s.bottom; ++y) {
         for (int32_t x = s.left; x < s.right; ++x) {
             const double u = (x - s.left + 0.5) / (s.right - s.left) * 2 - 1;
             const double v = (y - s.top + 0.5) / (s.bottom - s.top) * 2 - 1;
             const double r = std::sqrt(u * u + v * v);
-            const double a = std::fmod(std::atan2(v, u) + 2 * M_PI, M_PI / 3);
-            const double arm = r * std::sin(std::min(a, M_PI / 3 - a));
-            const bool twig = r > 0.45 && r < 0.75 && std::fabs(arm - (r - 0.45) * 0.6) < 0.06;
             int level = 0;
-            if (r < 0.85 && (arm < 0.06 || twig)) {
-                level = glow_level(1.0 - 0.5 * r);
-            } else if (r < 0.15) {
-                level = glow_level(0.9);
+            if (r < 0.55) {
+                level = glow_level(1.0 - 0.3 * r);
+            } else if (r < 0.9) {
+                level = fade_level(1.0, 1);
             }
             page[static_cast<size_t>(y * kSide + x)] = static_cast<uint8_t>(level);
         }

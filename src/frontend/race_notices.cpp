@@ -1,0 +1,61 @@
+#include "frontend/race_notices.h"
+
+#include <cstdio>
+
+#include "frontend/race_car_sounds.h"
+#include "frontend/race_car_voices.h"
+#include "frontend/race_display.h"
+#include "frontend/race_effects.h"
+#include "frontend/race_loading.h"
+#include "frontend/texts.h"
+#include "race/effect_kinds.h"
+#include "race/race_world.h"
+
+namespace zv {
+namespace {
+
+RaceWorld& world_of(void* context) { return *static_cast<RaceWorld*>(context); }
+
+// A message of the race rules, in the player's language, on its view.
+void show_message(void* context, int32_t view, RaceMessage message, int32_t car, int32_t duration, int32_t period) {
+    const RaceWorld& world = world_of(context);
+    const int32_t language = world.setup.language;
+    char text[64];
+    switch (message) {
+        case RaceMessage::kLapRecord:
+            std::snprintf(text, sizeof text, "%s", six_way_text(SixWayText::LapRecord, language));
+            break;
+        case RaceMessage::kTrackRecord:
+            std::snprintf(text, sizeof text, "%s", six_way_text(SixWayText::TrackRecord, language));
+            break;
+        case RaceMessage::kCarOut:
+            std::snprintf(text, sizeof text, six_way_text(SixWayText::CarOut, language),
+                          world.drivers.records[static_cast<size_t>(car)].name.data());
+            break;
+    }
+    race_display_show_message(text, duration, period, view);
+}
+
+}  // namespace
+
+void race_notices_install(RaceWorld& world) {
+    RaceNotices n;
+    n.context = &world;
+    n.play_sound = [](void*, const CarSoundRequest& r) { return race_car_sound_play(r); };
+    n.stop_sound = [](void*, int32_t handle) { race_car_sound_stop(handle); };
+    n.knock_sound = [](void*, double x, double, double z, int32_t volume) { race_knock_sound(x, z, volume); };
+    n.update_voices = [](void*, RaceWorld& w, int32_t car) { race_car_voices_update(w, car); };
+    n.emit_effect = [](void* c, const CarEffectRequest& r) { spawn_car_effect(world_of(c), r); };
+    n.hard_hit = [](void* c, int32_t a, int32_t b, double, double) { race_hard_hit_debris(world_of(c), a, b); };
+    n.loose_particle = [](void* c, double x, double y, double z, int32_t picture) {
+        spawn_loose_particle(world_of(c), x, y, z, picture);
+    };
+    // Not connected yet: car_exploded (an eliminated car's explosion and its sound) and
+    // player_finished.
+    n.message = show_message;
+    n.trigger_action = [](void*, RaceWorld& w, int32_t car) { return race_level_trigger_action(w, car); };
+    n.set_car_mesh = [](void*, RaceWorld& w, int32_t car, bool flattened) { return race_wear_car_mesh(w, car, flattened); };
+    world.notices = n;
+}
+
+}  // namespace zv
