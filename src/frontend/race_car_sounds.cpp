@@ -32,6 +32,8 @@ SoundId sound_of(CarSound s) {
             return kSoundBoostRefused;
         case CarSound::GearChange:
             return kSoundGearChange;
+        case CarSound::Explosion:
+            return kSoundExplosion;
     }
     return kSoundCrash;
 }

@@ -50,8 +50,6 @@ void race_notices_install(RaceWorld& world) {
     n.loose_particle = [](void* c, double x, double y, double z, int32_t picture) {
         spawn_loose_particle(world_of(c), x, y, z, picture);
     };
-    // Not connected yet: car_exploded (an eliminated car's explosion and its sound) and
-    // player_finished.
     n.message = show_message;
     n.trigger_action = [](void*, RaceWorld& w, int32_t car) { return race_level_trigger_action(w, car); };
     n.set_car_mesh = [](void*, RaceWorld& w, int32_t car, bool flattened) { return race_wear_car_mesh(w, car, flattened); };

@@ -19,6 +19,7 @@ enum class CarSound : int32_t {
     BoostReady,
     BoostRefused,
     GearChange,
+    Explosion,     // a car put out of an elimination race
 };
 
 struct CarSoundRequest {

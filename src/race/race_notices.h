@@ -29,17 +29,15 @@ struct RaceNotices {
     void (*update_voices)(void* context, RaceWorld& world, int32_t car) = nullptr;
 
     // Effect objects: a car's particles, explosions and sparks; the debris of a hard hit between
-    // two cars (the contact point in metres); a particle of a smoking loose object (picture 0-2);
-    // the explosion of a car put out of an elimination race.
+    // two cars (the contact point in metres); a particle of a smoking loose object (picture 0-2).
     void (*emit_effect)(void* context, const CarEffectRequest& request) = nullptr;
     void (*hard_hit)(void* context, int32_t car_a, int32_t car_b, double x_m, double z_m) = nullptr;
     void (*loose_particle)(void* context, double x, double y, double z, int32_t picture) = nullptr;
-    void (*car_exploded)(void* context, int32_t car) = nullptr;
 
-    // The players: a message on a view, and the post-finish sequence of a local player.
+    // A message on a player's view. (The display starts a player's finish timers from the car's
+    // `finished` flag, so a finish needs no call of its own.)
     void (*message)(void* context, int32_t view, RaceMessage message, int32_t car, int32_t duration,
                     int32_t period) = nullptr;
-    void (*player_finished)(void* context, int32_t car) = nullptr;
 
     // The level's objects. The trigger action for a car at its position this tick (lightning,
     // trigger objects and the moving objects that flip a car): kTriggerNone or a TriggerAction.

@@ -7,6 +7,7 @@
 
 #include "engine/placements.h"
 #include "platform/log.h"
+#include "race/car_incidents.h"
 #include "race/race_world.h"
 
 namespace zv {
@@ -38,11 +39,8 @@ bool all_players_finished(const RaceWorld& w) {
     return true;
 }
 
-void start_post_finish(RaceWorld& w, int32_t car) {
-    if (w.notices.player_finished != nullptr) {
-        w.notices.player_finished(w.notices.context, car);
-    }
-    // The cameras turn to watching the race.
+// The cameras turn to watching the race.
+void start_post_finish(RaceWorld& w) {
     w.cameras.cameraMode = kCameraFollow;
     w.cameras.watchSwitchCount = 100;
     w.cameras.postFinishTimer = 0.0;
@@ -175,7 +173,7 @@ void LapCheck(RaceWorld& world, int32_t car, int32_t wheel_section) {
             r.finalPosition = s.position;
             v.finishedCount += 1;
             if (player_view(world, car) >= 0) {
-                start_post_finish(world, car);
+                start_post_finish(world);
             }
         }
         const double race_clock = world.clock.race_seconds;
@@ -228,16 +226,15 @@ void EliminationCheck(RaceWorld& world) {
     CarState& s = world.cars.state[static_cast<size_t>(out)];
     log_line("BIL %d RACEEND %d BLOW %.3f", out, r.finished, r.blow);
     s.destroyed = 1;
-    const RaceNotices& notices = world.notices;
-    if (notices.car_exploded != nullptr) {
-        notices.car_exploded(notices.context, out);
-    }
+    car_rear_effect(world, out, kEffectExplosion, 80);
     r.blow = 1.0;
+    car_sound(world, out, CarSound::Explosion, 49152);
     r.finalPosition = s.position;
     r.finished = 1;
     if (all_players_finished(world) && world.cameras.postFinishTimer < 0.0) {
         world.cameras.postFinishTimer = 0.0;
     }
+    const RaceNotices& notices = world.notices;
     if (notices.message != nullptr) {
         notices.message(notices.context, 0, RaceMessage::kCarOut, out, 80, 8);
         if (player_view(world, 1) == 1) {
@@ -260,8 +257,8 @@ void EliminationCheck(RaceWorld& world) {
         v.eliminationFlag = 1;
         v.eliminatedNet = out;
     }
-    if (player_view(world, out) >= 0 && notices.player_finished != nullptr) {
-        notices.player_finished(notices.context, out);
+    if (player_view(world, out) >= 0) {
+        start_post_finish(world);
     }
 }
 

@@ -131,9 +131,17 @@ TEST(RaceRules, EqualFinalPositionsReRankEveryCarByRaceTime) {
 
 TEST(RaceRules, EliminationTakesTheCarALapBehindUntilOneRemains) {
     auto w = race(3, kRacePursue);
-    int32_t explosions = 0;
+    struct Heard {
+        int32_t sounds = 0, effects = 0;
+    } explosions;
     w->notices.context = &explosions;
-    w->notices.car_exploded = [](void* count, int32_t) { ++*static_cast<int32_t*>(count); };
+    w->notices.play_sound = [](void* heard, const CarSoundRequest& r) {
+        static_cast<Heard*>(heard)->sounds += r.sound == CarSound::Explosion && r.car == 2 && r.volume == 49152;
+        return 0;
+    };
+    w->notices.emit_effect = [](void* heard, const CarEffectRequest& r) {
+        static_cast<Heard*>(heard)->effects += r.kind == kEffectExplosion && r.car == 2 && r.life == 80;
+    };
     w->cars.state[0].laps = 1;
     w->cars.state[1].laps = 1;
     EliminationCheck(*w);
@@ -141,7 +149,8 @@ TEST(RaceRules, EliminationTakesTheCarALapBehindUntilOneRemains) {
     EXPECT_EQ(w->cars.state[2].destroyed, 1);
     EXPECT_EQ(w->race.remainingCars, 2);
     EliminationCheck(*w);
-    EXPECT_EQ(explosions, 1) << "a car is out once";
+    EXPECT_EQ(explosions.sounds, 1) << "a car is out once, with its explosion";
+    EXPECT_EQ(explosions.effects, 1);
 
     w->cars.state[0].laps = 2;
     w->cars.state[0].position = 1;
