@@ -1,6 +1,7 @@
 // Every generated track is raceable: six cars, car 0 driven by the computer for the player, finish
 // their three laps on each track at each difficulty, none stuck on one section for long, none off
-// the world. The race runs in-process without drawing.
+// the world, none lost (destroyed, sunk or out of bounds) and put back more than a few times. The
+// race runs in-process without drawing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,9 @@ constexpr long kFramesPerSecond = 1000 / 28;
 constexpr long kStuckFrames = 8 * kFramesPerSecond;
 // Three laps take two to three minutes; six is plenty.
 constexpr long kMaxFrames = 360 * kFramesPerSecond;
+// Losses of one car in one race. A car that leaves the road onto the run-off drives back; humps
+// and the hardest difficulty's speed still throw a few out of bounds.
+constexpr int32_t kMaxLosses = 6;
 
 struct CarWatch {
     int32_t section = 0;
@@ -31,6 +35,8 @@ struct CarWatch {
     int32_t stuck_section = 0;
     bool off_world = false;
     long finished_at = -1;
+    bool down = false;       // destroyed, sunk or lost, waiting for its restart
+    int32_t losses = 0;
 };
 
 struct Case {
@@ -61,6 +67,9 @@ TEST_P(TrackRaceability, SixCarsFinishThreeLapsWithoutGettingStuck) {
                 continue;
             }
             all = false;
+            const bool down = car.destroyed != 0 || car.sunk != 0 || car.lost != 0;
+            cw.losses += down && !cw.down ? 1 : 0;
+            cw.down = down;
             if (car.x < 0 || car.x > 51200 || car.z < 0 || car.z > 51200) {
                 cw.off_world = true;
             }
@@ -80,6 +89,7 @@ TEST_P(TrackRaceability, SixCarsFinishThreeLapsWithoutGettingStuck) {
         EXPECT_LT(cw.longest_stay, kStuckFrames)
             << "car " << i << " stayed " << cw.longest_stay * 28 / 1000 << " s on section " << cw.stuck_section;
         EXPECT_FALSE(cw.off_world) << "car " << i;
+        EXPECT_LE(cw.losses, kMaxLosses) << "car " << i << " was lost " << cw.losses << " times";
     }
 }
 

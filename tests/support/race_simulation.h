@@ -54,12 +54,15 @@ struct SimulatedRaceChoice {
     int32_t cars = 6;
     bool draw = false;
     bool present = true;  // with draw: hand the frames to the display (which waits for its sync)
+    bool autodrive = true;  // a computer drives car 0; without it car 0 is a player who presses nothing
+    int32_t player_slot = 0;  // car 0's grid slot; the computer cars fill the others in order
 };
 
 namespace race_simulation_detail {
 
 struct Run {
     bool asked = false;  // the "menus" asked for the race
+    bool autodrive = true;
 };
 inline Run g_run;
 
@@ -74,7 +77,7 @@ inline MenuResult menus_step() {
 }
 inline void load_stage3() {
     game_flow_calls().load_stage3();
-    race_world().computer.autodrive = 1;
+    race_world().computer.autodrive = g_run.autodrive ? 1 : 0;
 }
 
 }  // namespace race_simulation_detail
@@ -91,6 +94,11 @@ inline void simulate_race(const SimulatedRaceChoice& choice, const std::function
     block.difficulty_unlocked = 3;
     block.car_count = choice.cars;
     block.resolution = 0;  // 320 x 200
+    block.grid_order[0] = choice.player_slot;
+    for (int32_t car = 1, slot = 0; car < kGridSlots; ++car, ++slot) {
+        slot += slot == choice.player_slot ? 1 : 0;
+        block.grid_order[static_cast<size_t>(car)] = slot;
+    }
     settings_write_file(kSettingsFile, block);
 
     static GameFlowCalls calls;
@@ -107,6 +115,7 @@ inline void simulate_race(const SimulatedRaceChoice& choice, const std::function
         calls.present = d::nothing;
     }
     d::g_run = {};
+    d::g_run.autodrive = choice.autodrive;
     game_flow_set_calls(&calls);
     game_flow_reset();
     game_flow_request_frontend();

@@ -491,11 +491,13 @@ void Builder::side_strips(WorldMesh& m, const Cross& c0, const Cross& c1, int si
     const double qa = q + v0, qb = q + v1;
     switch (beyond) {
     case Beyond::Ground: {
-        // Two strips: level ground, then a bank that climbs (or falls) to the terrain.
+        // Two strips: level ground, then a bank that climbs (or falls) to the terrain. The level
+        // ground is run-off a car may cross and come back from (the verge's code); only the bank
+        // is out of bounds, where a car on all four wheels is lost at once.
         const double rise = d_.ground_rise;
-        quad(qa, 0, qa + g0 * 0.45, 0, qb, 0, qb + g1 * 0.45, 0, d_.ground_code, d_.ground_tile, kUp);
+        quad(qa, 0, qa + g0 * 0.45, 0, qb, 0, qb + g1 * 0.45, 0, d_.verge_code, d_.ground_tile, kUp);
         quad(qa + g0 * 0.45, 0, qa + g0, rise * g0 / kMaxExtent, qb + g1 * 0.45, 0, qb + g1, rise * g1 / kMaxExtent,
-             d_.ground_code, d_.ground_tile, kUp);
+             d_.verge_code, d_.ground_tile, kUp);
         break;
     }
     case Beyond::Water:

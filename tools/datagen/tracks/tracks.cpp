@@ -130,10 +130,10 @@ std::vector<TrackDesign> designs() {
                     {-3000, 4000, -300},  {1500, 2000, -650},  {2992, -1350, -745}, {-226, -217, -713},
                     {-4300, 500, -500}};
         d.forks = {{7, 21, -900}, {35, 80, -600, 0, 0.25, true}, {112, 131, 1000}, {180, 193, -800, 0, 0, false, {184, 187}}};
-        d.zones = {road(56, 70, kCodeIce), walls(60, 66, kBoth, kCodeMetal), walls(44, 52, kRight),
+        d.zones = {road(60, 64, kCodeIce), walls(44, 52, kRight),
                    beside(150, 160, Beyond::Water, Beyond::Ground)};
         d.props = {{kKindAnimStrip, 155, -560}, {kKindAnimated2, 100, 650}, {kKindAnimated, 140, -560},
-                   {kKindTriggerBump, 25, 0}, {kKindObstacle, 90, 120}, {kKindObstacle + 2, 170, -120},
+                   {kKindTriggerBump, 71, 0}, {kKindObstacle, 90, 120}, {kKindObstacle + 2, 170, -120},
                    {kKindEmitter, 5, -520}};
         d.straights = {{70, 81}, {180, 189}};
         d.max_turn = 13;
@@ -166,7 +166,7 @@ std::vector<TrackDesign> designs() {
         d.forks = {{12, 31, -1000}, {192, 206, 900}};
         d.zones = {walls(40, 90, kBoth, kCodeMetal), walls(120, 160, kBoth), road(95, 110, 7)};
         d.props = {{kKindAnimStrip, 100, -540}, {kKindAnimated, 60, 560}, {kKindAnimated2, 170, -600},
-                   {kKindTriggerBump, 115, 0}, {kKindObstacle + 2, 20, 130}, {kKindObstacle + 2, 21, -130},
+                   {kKindTriggerBump, 96, 0}, {kKindObstacle + 2, 20, 130}, {kKindObstacle + 2, 21, -130},
                    {kKindObstacle, 180, 120}, {kKindEmitter, 150, 520}};
         d.straights = {{96, 102}};
         d.max_turn = 15;
