@@ -20,6 +20,10 @@ struct Corner {
     double z;
 };
 
+// Below these lengths the plain loops are quicker than setting up the SIMD ones (same bytes).
+constexpr int32_t kSimdRunsFrom = 3;
+constexpr int32_t kSimdPixelsFrom = 16;
+
 struct Gradient {
     double dx;  // per pixel
     double dy;
@@ -50,12 +54,13 @@ void affine_triangle(const RenderSurface& s, Corner a, Corner b, Corner c, const
     const int64_t gux = to_step(gu.dx * 65536.0), guy = to_step(gu.dy * 65536.0);
     const int64_t gvx = to_step(gv.dx * 65536.0), gvy = to_step(gv.dy * 65536.0);
     const int64_t ua = static_cast<int64_t>(to_fixed(a.u)), va = static_cast<int64_t>(to_fixed(a.v));
-    const auto fill = texture_runs_use_simd(texture, table) ? texture_stretch_simd : texture_stretch_plain;
+    const bool simd = texture_runs_use_simd(texture, table);
     walk_textured_spans(s.left, s.top, s.right, s.bottom, a, b, c, [&](int32_t row, int32_t from, int32_t to, int64_t y) {
         const int64_t dx = static_cast<int64_t>(from) * 256 + 128 - a.x;
         const int64_t dy = y - a.y;
         const auto u = static_cast<uint32_t>(ua + ((gux * dx + guy * dy) >> 8));
         const auto v = static_cast<uint32_t>(va + ((gvx * dx + gvy * dy) >> 8));
+        const auto fill = simd && to - from >= kSimdPixelsFrom ? texture_stretch_simd : texture_stretch_plain;
         fill(s.pixels + static_cast<ptrdiff_t>(row) * s.pitch + from, to - from, u, v, static_cast<int32_t>(gux),
              static_cast<int32_t>(gvx), texture, table);
     });
@@ -74,7 +79,7 @@ void perspective_triangle(const RenderSurface& s, Corner a, Corner b, Corner c, 
     const Gradient gs = plane_gradient(a, b, c, a.u * qa, b.u * qb, c.u * qc, area);
     const Gradient gt = plane_gradient(a, b, c, a.v * qa, b.v * qb, c.v * qc, area);
     const double q_floor = std::min({qa, qb, qc}) * 0.5;
-    const auto fill = texture_runs_use_simd(texture, table) ? perspective_runs_simd : perspective_runs_plain;
+    const bool simd = texture_runs_use_simd(texture, table);
     CorrectionPoints points;
     walk_textured_spans(s.left, s.top, s.right, s.bottom, a, b, c, [&](int32_t row, int32_t from, int32_t to, int64_t y) {
         const double dx = (static_cast<double>(from) * 256 + 128 - a.x) / 256.0;
@@ -105,6 +110,8 @@ void perspective_triangle(const RenderSurface& s, Corner a, Corner b, Corner c, 
                 pixels += run;
                 run = kRunLength;
             }
+            // The SIMD set-up pays from a few runs on.
+            const auto fill = simd && runs >= kSimdRunsFrom ? perspective_runs_simd : perspective_runs_plain;
             fill(points, runs, first, q_floor, out, texture, table);
             out += pixels;
             left -= pixels;

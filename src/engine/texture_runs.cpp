@@ -176,8 +176,13 @@ ZV_AVX512 void runs_simd(const CorrectionPoints& points, int32_t runs, int32_t f
     alignas(32) int32_t dv[kRunsAtOnce + 8];
     const __m512d per_pixel = _mm512_set1_pd(65536.0 / kRunLength);
     for (int32_t k = 0; k < runs; k += 8) {
-        const __m512d u0 = _mm512_load_pd(u + k), u1 = _mm512_loadu_pd(u + k + 1);
-        const __m512d v0 = _mm512_load_pd(v + k), v1 = _mm512_loadu_pd(v + k + 1);
+        // The next point's values by shifting lanes in from the next block: an unaligned load
+        // over the blocks just stored would wait for them to reach the cache.
+        const __m512d u0 = _mm512_load_pd(u + k), v0 = _mm512_load_pd(v + k);
+        const __m512d u1 = _mm512_castsi512_pd(
+            _mm512_alignr_epi64(_mm512_castpd_si512(_mm512_load_pd(u + k + 8)), _mm512_castpd_si512(u0), 1));
+        const __m512d v1 = _mm512_castsi512_pd(
+            _mm512_alignr_epi64(_mm512_castpd_si512(_mm512_load_pd(v + k + 8)), _mm512_castpd_si512(v0), 1));
         _mm256_store_si256(reinterpret_cast<__m256i*>(u_fixed + k), fixed8(u0));
         _mm256_store_si256(reinterpret_cast<__m256i*>(v_fixed + k), fixed8(v0));
         _mm256_store_si256(reinterpret_cast<__m256i*>(du + k), step8(_mm512_mul_pd(_mm512_sub_pd(u1, u0), per_pixel)));
