@@ -31,21 +31,6 @@ const int32_t* vertex_of(const SurfaceObject& o, const int32_t* face, int k) {
     return shape_vertices(o.shape) + 3 * face[1 + k];
 }
 
-void copy_in_list_order(const std::vector<SurfaceSpan>& spans, const std::vector<uint32_t>& refs,
-                        std::vector<SurfaceSpan>& list) {
-    list.resize(refs.size());
-    for (size_t i = 0; i < refs.size(); ++i) {
-        list[i] = spans[refs[i]];
-    }
-}
-
-void copy_lists(SurfaceGrid& grid) {
-    if (grid.first_list.size() != grid.first_refs.size() || grid.second_list.size() != grid.second_refs.size()) {
-        copy_in_list_order(grid.spans, grid.first_refs, grid.first_list);
-        copy_in_list_order(grid.spans, grid.second_refs, grid.second_list);
-    }
-}
-
 }  // namespace
 
 bool surface_grid_load(SurfaceGrid& grid, const uint8_t* bytes, size_t size, std::vector<SurfaceObject> objects,
@@ -100,7 +85,6 @@ bool surface_grid_load(SurfaceGrid& grid, const uint8_t* bytes, size_t size, std
     refs(0, l.first_length, g.first_refs);
     refs(l.first_length, l.second_length, g.second_refs);
     g.objects = std::move(objects);
-    copy_lists(g);
     grid = std::move(g);
     return true;
 }
@@ -120,7 +104,6 @@ const SurfaceHit& QuerySurface(SurfaceGrid& grid, int32_t x, int32_t y, int32_t 
     const SurfaceSpan* best = nullptr;
     int64_t best_penalty = 0;
     int32_t best_code = -1;
-    copy_lists(grid);
     // Points off the grid have no cell (and no ground).
     if (grid.per_row > 0 && x >= 0 && z >= 0 && x / grid.cell_width < grid.per_row && z / grid.cell_depth < grid.rows) {
         const SurfaceCell& cell =
@@ -141,10 +124,10 @@ const SurfaceHit& QuerySurface(SurfaceGrid& grid, int32_t x, int32_t y, int32_t 
             }
         };
         for (uint32_t i = 0; i < cell.first_count; ++i) {
-            consider(grid.first_list[cell.first_start + i], false);
+            consider(grid.spans[grid.first_refs[cell.first_start + i]], false);
         }
         for (uint32_t i = 0; i < cell.second_count; ++i) {
-            consider(grid.second_list[cell.second_start + i], true);
+            consider(grid.spans[grid.second_refs[cell.second_start + i]], true);
         }
     }
     if (best == nullptr) {

@@ -48,9 +48,6 @@ struct SurfaceGrid {
     std::vector<SurfaceCell> cells;
     std::vector<SurfaceSpan> spans;
     std::vector<uint32_t> first_refs, second_refs;  // span indices
-    // The spans of each reference list copied in list order, so that the query reads a cell's
-    // spans one after another; made from the lists above when their lengths differ.
-    std::vector<SurfaceSpan> first_list, second_list;
     std::vector<SurfaceObject> objects;
     SurfaceHit hit;
 };
