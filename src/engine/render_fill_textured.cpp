@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/render_spans.h"
+#include "engine/texture_runs.h"
 
 namespace zv {
 namespace {
@@ -19,33 +20,9 @@ struct Corner {
     double z;
 };
 
-constexpr int32_t kRunLength = 16;
-
-uint32_t to_fixed(double texels) {
-    const double v = std::clamp(texels * 65536.0, -4.0e18, 4.0e18);
-    // floor() without the library call, which the perspective fill makes twice per run: truncate,
-    // then step down where that went up (exact, since |v| < 2^63).
-    auto whole = static_cast<int64_t>(v);
-    if (static_cast<double>(whole) > v) {
-        --whole;
-    }
-    return static_cast<uint32_t>(whole);
-}
-
-template <bool kTable>
-inline void texture_span(uint8_t* out, int32_t count, uint32_t u, uint32_t v, int32_t du, int32_t dv,
-                         const uint8_t* texture, const uint8_t* table) {
-    for (int32_t i = 0; i < count; ++i) {
-        const uint8_t texel = texture[((v >> 8) & 0xFF00u) | ((u >> 16) & 0xFFu)];
-        if constexpr (kTable) {
-            out[i] = table[texel * 256 + out[i]];
-        } else {
-            out[i] = texel;
-        }
-        u += static_cast<uint32_t>(du);
-        v += static_cast<uint32_t>(dv);
-    }
-}
+// Below these lengths the plain loops are quicker than setting up the SIMD ones (same bytes).
+constexpr int32_t kSimdRunsFrom = 3;
+constexpr int32_t kSimdPixelsFrom = 16;
 
 struct Gradient {
     double dx;  // per pixel
@@ -64,7 +41,6 @@ double doubled_area(const Corner& a, const Corner& b, const Corner& c) {
     return static_cast<double>(b.x - a.x) * (c.y - a.y) - static_cast<double>(c.x - a.x) * (b.y - a.y);
 }
 
-template <bool kTable>
 void affine_triangle(const RenderSurface& s, Corner a, Corner b, Corner c, const uint8_t* texture,
                      const uint8_t* table) {
     sort_by_y(a, b, c);
@@ -78,17 +54,18 @@ void affine_triangle(const RenderSurface& s, Corner a, Corner b, Corner c, const
     const int64_t gux = to_step(gu.dx * 65536.0), guy = to_step(gu.dy * 65536.0);
     const int64_t gvx = to_step(gv.dx * 65536.0), gvy = to_step(gv.dy * 65536.0);
     const int64_t ua = static_cast<int64_t>(to_fixed(a.u)), va = static_cast<int64_t>(to_fixed(a.v));
+    const bool simd = texture_runs_use_simd(texture, table);
     walk_textured_spans(s.left, s.top, s.right, s.bottom, a, b, c, [&](int32_t row, int32_t from, int32_t to, int64_t y) {
         const int64_t dx = static_cast<int64_t>(from) * 256 + 128 - a.x;
         const int64_t dy = y - a.y;
         const auto u = static_cast<uint32_t>(ua + ((gux * dx + guy * dy) >> 8));
         const auto v = static_cast<uint32_t>(va + ((gvx * dx + gvy * dy) >> 8));
-        texture_span<kTable>(s.pixels + static_cast<ptrdiff_t>(row) * s.pitch + from, to - from, u, v,
-                             static_cast<int32_t>(gux), static_cast<int32_t>(gvx), texture, table);
+        const auto fill = simd && to - from >= kSimdPixelsFrom ? texture_stretch_simd : texture_stretch_plain;
+        fill(s.pixels + static_cast<ptrdiff_t>(row) * s.pitch + from, to - from, u, v, static_cast<int32_t>(gux),
+             static_cast<int32_t>(gvx), texture, table);
     });
 }
 
-template <bool kTable>
 void perspective_triangle(const RenderSurface& s, Corner a, Corner b, Corner c, const uint8_t* texture,
                           const uint8_t* table) {
     sort_by_y(a, b, c);
@@ -102,38 +79,42 @@ void perspective_triangle(const RenderSurface& s, Corner a, Corner b, Corner c, 
     const Gradient gs = plane_gradient(a, b, c, a.u * qa, b.u * qb, c.u * qc, area);
     const Gradient gt = plane_gradient(a, b, c, a.v * qa, b.v * qb, c.v * qc, area);
     const double q_floor = std::min({qa, qb, qc}) * 0.5;
+    const bool simd = texture_runs_use_simd(texture, table);
+    CorrectionPoints points;
     walk_textured_spans(s.left, s.top, s.right, s.bottom, a, b, c, [&](int32_t row, int32_t from, int32_t to, int64_t y) {
         const double dx = (static_cast<double>(from) * 256 + 128 - a.x) / 256.0;
         const double dy = static_cast<double>(y - a.y) / 256.0;
         double q = qa + gq.dx * dx + gq.dy * dy;
         double su = a.u * qa + gs.dx * dx + gs.dy * dy;
         double sv = a.v * qa + gt.dx * dx + gt.dy * dy;
-        const double r0 = 1.0 / std::max(q, q_floor);
-        double u0 = su * r0;
-        double v0 = sv * r0;
         uint8_t* out = s.pixels + static_cast<ptrdiff_t>(row) * s.pitch + from;
         int32_t left = to - from;
+        // The first run takes the odd pixels, the rest are whole runs; the points are summed along
+        // the span in order, part after part.
         int32_t run = (left - 1) % kRunLength + 1;
         while (left > 0) {
-            q += gq.dx * run;
-            su += gs.dx * run;
-            sv += gt.dx * run;
-            const double r1 = 1.0 / std::max(q, q_floor);
-            const double u1 = su * r1;
-            const double v1 = sv * r1;
-            // Every run but the first is kRunLength long, a power of two: multiplying by the
-            // scaled reciprocal gives the same bits as dividing and scaling.
-            const bool full = run == kRunLength;
-            const auto du = static_cast<int32_t>(
-                to_step(full ? (u1 - u0) * (65536.0 / kRunLength) : (u1 - u0) / run * 65536.0));
-            const auto dv = static_cast<int32_t>(
-                to_step(full ? (v1 - v0) * (65536.0 / kRunLength) : (v1 - v0) / run * 65536.0));
-            texture_span<kTable>(out, run, to_fixed(u0), to_fixed(v0), du, dv, texture, table);
-            out += run;
-            left -= run;
-            u0 = u1;
-            v0 = v1;
-            run = kRunLength;
+            const int32_t first = run;
+            int32_t runs = 0;
+            int32_t pixels = 0;
+            points.q[0] = q;
+            points.s[0] = su;
+            points.t[0] = sv;
+            while (runs < kRunsAtOnce && pixels < left) {
+                q += gq.dx * run;
+                su += gs.dx * run;
+                sv += gt.dx * run;
+                ++runs;
+                points.q[runs] = q;
+                points.s[runs] = su;
+                points.t[runs] = sv;
+                pixels += run;
+                run = kRunLength;
+            }
+            // The SIMD set-up pays from a few runs on.
+            const auto fill = simd && runs >= kSimdRunsFrom ? perspective_runs_simd : perspective_runs_plain;
+            fill(points, runs, first, q_floor, out, texture, table);
+            out += pixels;
+            left -= pixels;
         }
     });
 }
@@ -146,11 +127,7 @@ Corner corner(int64_t x, int64_t y, int32_t u, int32_t v, int32_t z = 1) {
 
 void affine(const RenderSurface& s, const Corner& a, const Corner& b, const Corner& c, const uint8_t* texture,
             const uint8_t* table) {
-    if (table != nullptr) {
-        affine_triangle<true>(s, a, b, c, texture, table);
-    } else {
-        affine_triangle<false>(s, a, b, c, texture, nullptr);
-    }
+    affine_triangle(s, a, b, c, texture, table);
 }
 
 }  // namespace
@@ -171,11 +148,7 @@ void fill_perspective_triangle(const RenderSurface& s, const CmdPerspective& cmd
     const Corner a = corner(cmd.xa, cmd.ya, cmd.ua, cmd.va, cmd.za);
     const Corner b = corner(cmd.xb, cmd.yb, cmd.ub, cmd.vb, cmd.zb);
     const Corner c = corner(cmd.xc, cmd.yc, cmd.uc, cmd.vc, cmd.zc);
-    if (table != nullptr) {
-        perspective_triangle<true>(s, a, b, c, cmd.texture, table);
-    } else {
-        perspective_triangle<false>(s, a, b, c, cmd.texture, nullptr);
-    }
+    perspective_triangle(s, a, b, c, cmd.texture, table);
 }
 
 void draw_billboard(const RenderSurface& s, const CmdBillboard& cmd) {

@@ -12,15 +12,6 @@ int32_t turn(int32_t angle) { return angle >= 3600 ? angle - 3600 : angle; }
 
 }  // namespace
 
-// The loader checked every record.
-int64_t animation_record(const int32_t* words, size_t count, size_t p) {
-    if (words == nullptr || p >= count || words[p] == -1) {
-        return -1;
-    }
-    const int64_t start = static_cast<int64_t>(p) + words[p];
-    return start >= 0 && start + 2 <= static_cast<int64_t>(count) ? start : -1;
-}
-
 bool animation_moving(const int32_t* words, size_t count, size_t p) {
     const int64_t start = animation_record(words, count, p);
     if (start < 0) {

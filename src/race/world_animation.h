@@ -15,8 +15,16 @@ namespace zv {
 // steps; `handles` the placed objects' handles in placement order.
 void AnimTick(int32_t* words, size_t count, std::vector<ObjectHandle>& handles);
 
-// Word index of placed object p's animation record, -1 when it is not animated.
-int64_t animation_record(const int32_t* words, size_t count, size_t p);
+// Word index of placed object p's animation record, -1 when it is not animated. Inline: the
+// trigger test asks it of every placed object for every car each tick. The loader checked every
+// record.
+inline int64_t animation_record(const int32_t* words, size_t count, size_t p) {
+    if (words == nullptr || p >= count || words[p] == -1) {
+        return -1;
+    }
+    const int64_t start = static_cast<int64_t>(p) + words[p];
+    return start >= 0 && start + 2 <= static_cast<int64_t>(count) ? start : -1;
+}
 
 // True when the object's last step moved or turned it.
 bool animation_moving(const int32_t* words, size_t count, size_t p);
