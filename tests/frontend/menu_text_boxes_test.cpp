@@ -14,24 +14,13 @@
 #include "frontend/texts.h"
 #include "platform/hidden_features.h"
 #include "platform/input.h"
+#include "frontend/drawn_texts.h"
 #include "frontend/menu_fixture.h"
 #include "support/scenario.h"
 #include "support/temp_dir.h"
 
 namespace zv {
 namespace {
-
-struct DrawnText {
-    std::string text;
-    TextBox box;
-};
-std::vector<DrawnText> g_drawn;
-
-void record(const char* text, const TextBox& box) { g_drawn.push_back({text, box}); }
-
-bool overlap(const TextBox& a, const TextBox& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
 
 // Every screen of every language, drawn with the generated fonts: each item with the cursor on it
 // and each of its values, the split-screen car captions, the key names, the refusal message and
@@ -50,7 +39,7 @@ protected:
         frontend_build_menus();
         hidden_features().all_levels = 1;  // MIRROR among the difficulty values
         frontend_apply_difficulty_max();
-        text_set_box_observer(record);
+        text_set_box_observer(test::record_drawn_text);
     }
     void TearDown() override {
         text_set_box_observer(nullptr);
@@ -67,22 +56,10 @@ protected:
 
     // Draws the current screen once and checks what it drew.
     void draw_and_check(const std::string& where) {
-        g_drawn.clear();
+        test::drawn_texts().clear();
         frontend_screen_tick();
         ++frames_;
-        for (size_t i = 0; i < g_drawn.size(); ++i) {
-            const DrawnText& d = g_drawn[i];
-            const TextBox& b = d.box;
-            if (b.left < 0 || b.top < 0 || b.right > kMenuFrameWidth || b.bottom > kMenuFrameHeight) {
-                ADD_FAILURE() << where << ": \"" << d.text << "\" at " << b.left << "," << b.top << " to " << b.right
-                              << "," << b.bottom << " leaves the frame";
-            }
-            for (size_t j = i + 1; j < g_drawn.size(); ++j) {
-                if (overlap(b, g_drawn[j].box)) {
-                    ADD_FAILURE() << where << ": \"" << d.text << "\" and \"" << g_drawn[j].text << "\" cover each other";
-                }
-            }
-        }
+        test::check_drawn_texts(where, {0, 0, kMenuFrameWidth, kMenuFrameHeight}, "frame");
     }
 
     int frames_ = 0;

@@ -11,6 +11,7 @@
 #include "engine/image_registry.h"
 #include "frontend/menu_fonts.h"
 #include "frontend/race_results.h"
+#include "frontend/drawn_texts.h"
 #include "frontend/race_results_pages.h"
 #include "frontend/texts.h"
 #include "support/scenario.h"
@@ -19,20 +20,9 @@
 namespace zv {
 namespace {
 
-struct DrawnText {
-    std::string text;
-    TextBox box;
-};
-std::vector<DrawnText> g_drawn;
-
-void record(const char* text, const TextBox& box) { g_drawn.push_back({text, box}); }
-
 // The glyph boxes keep a row for accents above the capitals: the failure page's two fixed lines,
 // 15 rows apart, share that one.
-bool cover(const TextBox& a, const TextBox& b) {
-    constexpr int32_t kSharedRows = 1;
-    return a.left < b.right && b.left < a.right && a.top < b.bottom - kSharedRows && b.top < a.bottom - kSharedRows;
-}
+constexpr int32_t kSharedRows = 1;
 
 struct Mode {
     int32_t width, height;
@@ -79,7 +69,7 @@ protected:
         sprite_pool_init();
         font_reset_for_tests();
         ASSERT_EQ(menu_fonts_load(), -1) << "the generated menu fonts load";
-        text_set_box_observer(record);
+        text_set_box_observer(test::record_drawn_text);
     }
     void TearDown() override {
         text_set_box_observer(nullptr);
@@ -123,23 +113,13 @@ TEST_F(ResultsPageTexts, EveryTextFitsThePageInEveryLanguageAndMode) {
                 keys.results_animation = 0;
 
                 std::vector<uint8_t> frame(static_cast<size_t>(m.width) * m.height);
-                g_drawn.clear();
+                test::drawn_texts().clear();
                 race_results_draw_into(world, keys, frame.data(), m.width, m.height);
                 const std::string where = std::string(c.what) + ", language " + std::to_string(language) + ", " +
                                           std::to_string(m.width) + "x" + std::to_string(m.height);
-                ASSERT_GE(g_drawn.size(), 2u) << where;
+                ASSERT_GE(test::drawn_texts().size(), 2u) << where;
                 const int32_t left = (m.width - 320) / 2;
-                for (size_t i = 0; i < g_drawn.size(); ++i) {
-                    const DrawnText& d = g_drawn[i];
-                    const TextBox& b = d.box;
-                    EXPECT_TRUE(b.left >= left && b.right <= left + 320 && b.top >= 0 && b.bottom <= m.height)
-                        << where << ": \"" << d.text << "\" at " << b.left << "," << b.top << " to " << b.right << ","
-                        << b.bottom << " leaves the page";
-                    for (size_t j = i + 1; j < g_drawn.size(); ++j) {
-                        EXPECT_FALSE(cover(b, g_drawn[j].box))
-                            << where << ": \"" << d.text << "\" and \"" << g_drawn[j].text << "\" cover each other";
-                    }
-                }
+                test::check_drawn_texts(where, {left, 0, left + 320, m.height}, "page", kSharedRows);
             }
         }
     }
