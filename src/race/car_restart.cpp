@@ -40,7 +40,7 @@ void RestartCar(RaceWorld& world, int32_t car) {
         }
     }
     if (hit.code < 0) {
-        log_line("Nä nu ger jag upp! Ingen yta under bilen vid restart!");
+        log_line("Nä nu ger jag upp! Ingen yta under bilen vid restart!\n");
     }
     for (SurfaceHit& wheel : c.wheelHit) {
         wheel = hit;

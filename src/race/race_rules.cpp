@@ -224,7 +224,7 @@ void EliminationCheck(RaceWorld& world) {
     }
     CarState& r = world.cars.state[static_cast<size_t>(out)];
     CarState& s = world.cars.state[static_cast<size_t>(out)];
-    log_line("BIL %d RACEEND %d BLOW %.3f", out, r.finished, r.blow);
+    log_line("BIL %d RACEEND %d BLOW %.3f\n", out, r.finished, r.blow);
     s.destroyed = 1;
     car_rear_effect(world, out, kEffectExplosion, 80);
     r.blow = 1.0;
