@@ -1,6 +1,10 @@
 #include <SDL3/SDL.h>
 
+#include <cstring>
+#include <vector>
+
 #include "display/frame_convert.h"
+#include "display/frame_scale.h"
 #include "display/presenter.h"
 
 namespace zv {
@@ -11,9 +15,31 @@ struct SdlPresenterState {
     SDL_Texture* texture = nullptr;
     int32_t width = 0;
     int32_t height = 0;
+    // SDL's software renderer enlarges a texture slowly; with it the presenter enlarges the frame
+    // itself into a texture of the picture's size on the output, which SDL then copies 1:1. The
+    // enlargement copies SDL's own pixel choice, learnt by drawing a probe picture (see
+    // learn_scale), so the window shows the same pixels either way.
+    bool own_scaling = false;
+    bool scaling_known = false;  // scale, picture and the output size below are learnt
+    int output_width = 0;
+    int output_height = 0;
+    SDL_FRect picture{};
+    FrameScale scale;
+    SDL_Texture* scaled = nullptr;
 };
 
 SdlPresenterState g_sdl;
+bool g_own_scaling_allowed = true;
+
+void forget_scaling() {
+    if (g_sdl.scaled != nullptr) {
+        SDL_DestroyTexture(g_sdl.scaled);
+        g_sdl.scaled = nullptr;
+    }
+    g_sdl.scaling_known = false;
+    g_sdl.output_width = 0;
+    g_sdl.output_height = 0;
+}
 
 bool sdl_init(SDL_Window* window, bool vsync) {
     g_sdl.renderer = SDL_CreateRenderer(window, nullptr);
@@ -26,10 +52,13 @@ bool sdl_init(SDL_Window* window, bool vsync) {
         g_sdl.renderer = nullptr;
         return false;
     }
+    const char* name = SDL_GetRendererName(g_sdl.renderer);
+    g_sdl.own_scaling = name != nullptr && std::strcmp(name, SDL_SOFTWARE_RENDERER) == 0;
     return true;
 }
 
 void sdl_shutdown() {
+    forget_scaling();
     if (g_sdl.texture != nullptr) {
         SDL_DestroyTexture(g_sdl.texture);
         g_sdl.texture = nullptr;
@@ -41,6 +70,7 @@ void sdl_shutdown() {
 }
 
 bool sdl_resize(int32_t width, int32_t height) {
+    forget_scaling();
     if (g_sdl.texture != nullptr) {
         SDL_DestroyTexture(g_sdl.texture);
         g_sdl.texture = nullptr;
@@ -70,22 +100,178 @@ bool picture_covers_output() {
            rect.y + rect.h >= static_cast<float>(height);
 }
 
-void show_texture() {
+void clear_bars() {
     if (!picture_covers_output()) {
         SDL_SetRenderDrawColor(g_sdl.renderer, 0, 0, 0, 255);
         SDL_RenderClear(g_sdl.renderer);
     }
+}
+
+void show_texture() {
+    clear_bars();
     SDL_RenderTexture(g_sdl.renderer, g_sdl.texture, nullptr, nullptr);
     SDL_RenderPresent(g_sdl.renderer);
 }
 
+// The whole output as 32-bit pixels, read with the logical presentation off (with it on, SDL
+// reads only the picture's part).
+SDL_Surface* read_output() {
+    SDL_SetRenderLogicalPresentation(g_sdl.renderer, 0, 0, SDL_LOGICAL_PRESENTATION_DISABLED);
+    SDL_Surface* shot = SDL_RenderReadPixels(g_sdl.renderer, nullptr);
+    SDL_SetRenderLogicalPresentation(g_sdl.renderer, 640, 480, SDL_LOGICAL_PRESENTATION_LETTERBOX);
+    if (shot == nullptr || shot->format == SDL_PIXELFORMAT_XRGB8888) {
+        return shot;
+    }
+    SDL_Surface* converted = SDL_ConvertSurface(shot, SDL_PIXELFORMAT_XRGB8888);
+    SDL_DestroySurface(shot);
+    return converted;
+}
+
+// Probe pixels name their own column and row; 0 is a bar.
+constexpr uint32_t kProbeMark = 0x800000u;
+constexpr int32_t kProbeLimit = 2048;
+uint32_t probe_pixel(int32_t x, int32_t y) {
+    return kProbeMark | static_cast<uint32_t>(x) << 11 | static_cast<uint32_t>(y);
+}
+
+// Draws a probe picture the way a frame is drawn and reads back which source pixel each output
+// pixel shows. False when the answer is not a plain enlargement into one rectangle: the frame is
+// then left to SDL.
+bool learn_scale(int output_width, int output_height) {
+    const int32_t w = g_sdl.width;
+    const int32_t h = g_sdl.height;
+    if (w <= 0 || h <= 0 || w >= kProbeLimit || h >= kProbeLimit || output_width <= 0 || output_height <= 0) {
+        return false;
+    }
+    SDL_Texture* probe = SDL_CreateTexture(g_sdl.renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (probe == nullptr) {
+        return false;
+    }
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = probe_pixel(x, y);
+        }
+    }
+    SDL_SetTextureScaleMode(probe, SDL_SCALEMODE_NEAREST);
+    const bool drawn = SDL_UpdateTexture(probe, nullptr, pixels.data(), w * 4) &&
+                       SDL_SetRenderDrawColor(g_sdl.renderer, 0, 0, 0, 255) && SDL_RenderClear(g_sdl.renderer) &&
+                       SDL_RenderTexture(g_sdl.renderer, probe, nullptr, nullptr);
+    SDL_Surface* shot = drawn ? read_output() : nullptr;
+    SDL_DestroyTexture(probe);
+    if (shot == nullptr) {
+        return false;
+    }
+    bool plain = shot->w == output_width && shot->h == output_height;
+    // The picture's rectangle: the first and last rows and columns holding probe pixels.
+    int x0 = shot->w;
+    int y0 = shot->h;
+    int x1 = -1;
+    int y1 = -1;
+    auto at = [shot](int x, int y) {
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch)[x] &
+               0xFFFFFFu;
+    };
+    for (int y = 0; plain && y < shot->h; ++y) {
+        for (int x = 0; x < shot->w; ++x) {
+            if (at(x, y) != 0) {
+                x0 = x < x0 ? x : x0;
+                y0 = y < y0 ? y : y0;
+                x1 = x > x1 ? x : x1;
+                y1 = y > y1 ? y : y1;
+            }
+        }
+    }
+    plain = plain && x1 >= x0 && y1 >= y0;
+    FrameScale& scale = g_sdl.scale;
+    scale.source_width = w;
+    scale.source_height = h;
+    scale.columns.clear();
+    scale.rows.clear();
+    if (plain) {
+        for (int x = x0; x <= x1; ++x) {
+            scale.columns.push_back(static_cast<int32_t>(at(x, y0) >> 11 & 0x7FF));
+        }
+        for (int y = y0; y <= y1; ++y) {
+            scale.rows.push_back(static_cast<int32_t>(at(x0, y) & 0x7FF));
+        }
+    }
+    // Every pixel must agree: probe pixels inside the rectangle as the maps say, bars outside.
+    for (int y = 0; plain && y < shot->h; ++y) {
+        for (int x = 0; plain && x < shot->w; ++x) {
+            const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+            const uint32_t expected = inside ? probe_pixel(scale.columns[x - x0], scale.rows[y - y0]) : 0u;
+            plain = at(x, y) == expected;
+        }
+    }
+    for (const int32_t c : scale.columns) {
+        plain = plain && c < w;
+    }
+    for (const int32_t r : scale.rows) {
+        plain = plain && r < h;
+    }
+    SDL_DestroySurface(shot);
+    if (!plain) {
+        return false;
+    }
+    frame_scale_prepare(scale);
+    g_sdl.picture = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0 + 1),
+                     static_cast<float>(y1 - y0 + 1)};
+    g_sdl.scaled = SDL_CreateTexture(g_sdl.renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     x1 - x0 + 1, y1 - y0 + 1);
+    return g_sdl.scaled != nullptr;
+}
+
+// True when the frame should be enlarged here; learns the enlargement when the output size changed.
+bool scaling_ready() {
+    if (!g_sdl.own_scaling || !g_own_scaling_allowed || g_sdl.texture == nullptr) {
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    if (!SDL_GetCurrentRenderOutputSize(g_sdl.renderer, &width, &height)) {
+        return false;
+    }
+    if (width != g_sdl.output_width || height != g_sdl.output_height) {
+        forget_scaling();
+        g_sdl.output_width = width;
+        g_sdl.output_height = height;
+        g_sdl.scaling_known = learn_scale(width, height);
+    }
+    return g_sdl.scaling_known;
+}
+
+// Enlarges the frame (8-bit with its palette, or a 32-bit image) into the scaled texture and shows
+// it 1:1 where SDL would have put the enlarged picture.
+bool show_scaled(const uint8_t* frame, const uint32_t* palette, const uint32_t* image) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!SDL_LockTexture(g_sdl.scaled, nullptr, &pixels, &pitch)) {
+        return false;
+    }
+    frame_scale(g_sdl.scale, frame, palette, image, static_cast<uint32_t*>(pixels), static_cast<size_t>(pitch));
+    SDL_UnlockTexture(g_sdl.scaled);
+    clear_bars();
+    SDL_SetRenderLogicalPresentation(g_sdl.renderer, 0, 0, SDL_LOGICAL_PRESENTATION_DISABLED);
+    SDL_RenderTexture(g_sdl.renderer, g_sdl.scaled, nullptr, &g_sdl.picture);
+    SDL_SetRenderLogicalPresentation(g_sdl.renderer, 640, 480, SDL_LOGICAL_PRESENTATION_LETTERBOX);
+    SDL_RenderPresent(g_sdl.renderer);
+    return true;
+}
+
 void sdl_present(const uint32_t* image, const uint32_t*, const uint32_t*) {
+    if (scaling_ready() && show_scaled(nullptr, nullptr, image)) {
+        return;
+    }
     if (sdl_presenter_upload_image(image)) {
         show_texture();
     }
 }
 
 void sdl_present_indexed(const uint8_t* frame, const uint32_t palette[256]) {
+    if (scaling_ready() && show_scaled(frame, palette, nullptr)) {
+        return;
+    }
     if (sdl_presenter_upload_frame(frame, palette)) {
         show_texture();
     }
@@ -129,5 +315,12 @@ const Presenter kSdlPresenter = {"sdl", sdl_init, sdl_shutdown, sdl_resize, sdl_
 
 // Tests read the presented picture back through the renderer.
 SDL_Renderer* sdl_presenter_renderer() { return g_sdl.renderer; }
+
+bool sdl_presenter_scales_itself() { return g_own_scaling_allowed && g_sdl.scaling_known; }
+
+void sdl_presenter_allow_own_scaling(bool allowed) {
+    g_own_scaling_allowed = allowed;
+    forget_scaling();
+}
 
 }  // namespace zv
