@@ -16,26 +16,22 @@ struct SdlPresenterState {
     int32_t width = 0;
     int32_t height = 0;
     // SDL's software renderer enlarges a texture slowly; with it the presenter enlarges the frame
-    // itself into a texture of the picture's size on the output, which SDL then copies 1:1. The
-    // enlargement copies SDL's own pixel choice, learnt by drawing a probe picture (see
-    // learn_scale), so the window shows the same pixels either way.
+    // itself, straight into the window's surface. The enlargement copies SDL's own pixel choice,
+    // learnt by drawing a probe picture (see learn_scale), so the window shows the same pixels
+    // either way.
     bool own_scaling = false;
     bool scaling_known = false;  // scale, picture and the output size below are learnt
     int output_width = 0;
     int output_height = 0;
     SDL_FRect picture{};
     FrameScale scale;
-    SDL_Texture* scaled = nullptr;
+    SDL_Window* window = nullptr;
 };
 
 SdlPresenterState g_sdl;
 bool g_own_scaling_allowed = true;
 
 void forget_scaling() {
-    if (g_sdl.scaled != nullptr) {
-        SDL_DestroyTexture(g_sdl.scaled);
-        g_sdl.scaled = nullptr;
-    }
     g_sdl.scaling_known = false;
     g_sdl.output_width = 0;
     g_sdl.output_height = 0;
@@ -52,6 +48,7 @@ bool sdl_init(SDL_Window* window, bool vsync) {
         g_sdl.renderer = nullptr;
         return false;
     }
+    g_sdl.window = window;
     const char* name = SDL_GetRendererName(g_sdl.renderer);
     g_sdl.own_scaling = name != nullptr && std::strcmp(name, SDL_SOFTWARE_RENDERER) == 0;
     return true;
@@ -113,20 +110,6 @@ void show_texture() {
     SDL_RenderPresent(g_sdl.renderer);
 }
 
-// The whole output as 32-bit pixels, read with the logical presentation off (with it on, SDL
-// reads only the picture's part).
-SDL_Surface* read_output() {
-    SDL_SetRenderLogicalPresentation(g_sdl.renderer, 0, 0, SDL_LOGICAL_PRESENTATION_DISABLED);
-    SDL_Surface* shot = SDL_RenderReadPixels(g_sdl.renderer, nullptr);
-    SDL_SetRenderLogicalPresentation(g_sdl.renderer, 640, 480, SDL_LOGICAL_PRESENTATION_LETTERBOX);
-    if (shot == nullptr || shot->format == SDL_PIXELFORMAT_XRGB8888) {
-        return shot;
-    }
-    SDL_Surface* converted = SDL_ConvertSurface(shot, SDL_PIXELFORMAT_XRGB8888);
-    SDL_DestroySurface(shot);
-    return converted;
-}
-
 // Probe pixels name their own column and row; 0 is a bar.
 constexpr uint32_t kProbeMark = 0x800000u;
 constexpr int32_t kProbeLimit = 2048;
@@ -157,9 +140,12 @@ bool learn_scale(int output_width, int output_height) {
     const bool drawn = SDL_UpdateTexture(probe, nullptr, pixels.data(), w * 4) &&
                        SDL_SetRenderDrawColor(g_sdl.renderer, 0, 0, 0, 255) && SDL_RenderClear(g_sdl.renderer) &&
                        SDL_RenderTexture(g_sdl.renderer, probe, nullptr, nullptr);
-    SDL_Surface* shot = drawn ? read_output() : nullptr;
+    // The software renderer draws into the window's surface; the frame is enlarged straight into
+    // it, where a texture would be written and then copied. The probe shows whether that holds.
+    const bool flushed = drawn && SDL_FlushRenderer(g_sdl.renderer);
     SDL_DestroyTexture(probe);
-    if (shot == nullptr) {
+    SDL_Surface* shot = flushed ? SDL_GetWindowSurface(g_sdl.window) : nullptr;
+    if (shot == nullptr || shot->format != SDL_PIXELFORMAT_XRGB8888 || SDL_MUSTLOCK(shot)) {
         return false;
     }
     bool plain = shot->w == output_width && shot->h == output_height;
@@ -210,16 +196,13 @@ bool learn_scale(int output_width, int output_height) {
     for (const int32_t r : scale.rows) {
         plain = plain && r < h;
     }
-    SDL_DestroySurface(shot);
     if (!plain) {
         return false;
     }
     frame_scale_prepare(scale);
     g_sdl.picture = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0 + 1),
                      static_cast<float>(y1 - y0 + 1)};
-    g_sdl.scaled = SDL_CreateTexture(g_sdl.renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     x1 - x0 + 1, y1 - y0 + 1);
-    return g_sdl.scaled != nullptr;
+    return true;
 }
 
 // True when the frame should be enlarged here; learns the enlargement when the output size changed.
@@ -229,7 +212,7 @@ bool scaling_ready() {
     }
     int width = 0;
     int height = 0;
-    if (!SDL_GetCurrentRenderOutputSize(g_sdl.renderer, &width, &height)) {
+    if (!SDL_GetRenderOutputSize(g_sdl.renderer, &width, &height)) {
         return false;
     }
     if (width != g_sdl.output_width || height != g_sdl.output_height) {
@@ -241,20 +224,21 @@ bool scaling_ready() {
     return g_sdl.scaling_known;
 }
 
-// Enlarges the frame (8-bit with its palette, or a 32-bit image) into the scaled texture and shows
-// it 1:1 where SDL would have put the enlarged picture.
+// Enlarges the frame (8-bit with its palette, or a 32-bit image) straight into the window's
+// surface where SDL would have put the enlarged picture.
 bool show_scaled(const uint8_t* frame, const uint32_t* palette, const uint32_t* image) {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (!SDL_LockTexture(g_sdl.scaled, nullptr, &pixels, &pitch)) {
+    clear_bars();
+    SDL_FlushRenderer(g_sdl.renderer);
+    SDL_Surface* surface = SDL_GetWindowSurface(g_sdl.window);
+    if (surface == nullptr || surface->w != g_sdl.output_width || surface->h != g_sdl.output_height ||
+        surface->format != SDL_PIXELFORMAT_XRGB8888) {
+        forget_scaling();
         return false;
     }
-    frame_scale(g_sdl.scale, frame, palette, image, static_cast<uint32_t*>(pixels), static_cast<size_t>(pitch));
-    SDL_UnlockTexture(g_sdl.scaled);
-    clear_bars();
-    SDL_SetRenderLogicalPresentation(g_sdl.renderer, 0, 0, SDL_LOGICAL_PRESENTATION_DISABLED);
-    SDL_RenderTexture(g_sdl.renderer, g_sdl.scaled, nullptr, &g_sdl.picture);
-    SDL_SetRenderLogicalPresentation(g_sdl.renderer, 640, 480, SDL_LOGICAL_PRESENTATION_LETTERBOX);
+    const size_t pitch = static_cast<size_t>(surface->pitch);
+    auto* corner = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(g_sdl.picture.y) * pitch +
+                   static_cast<size_t>(g_sdl.picture.x) * 4;
+    frame_scale(g_sdl.scale, frame, palette, image, reinterpret_cast<uint32_t*>(corner), pitch);
     SDL_RenderPresent(g_sdl.renderer);
     return true;
 }

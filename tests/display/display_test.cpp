@@ -86,19 +86,15 @@ protected:
     }
 };
 
-// The whole window, read back with the logical presentation off so the bars are included.
+// What the window shows: its surface, which the software renderer presents.
 std::vector<uint32_t> read_window() {
-    SDL_Renderer* renderer = sdl_presenter_renderer();
-    SDL_SetRenderLogicalPresentation(renderer, 0, 0, SDL_LOGICAL_PRESENTATION_DISABLED);
-    SDL_Surface* shot = SDL_RenderReadPixels(renderer, nullptr);
-    SDL_SetRenderLogicalPresentation(renderer, 640, 480, SDL_LOGICAL_PRESENTATION_LETTERBOX);
+    SDL_Surface* surface = SDL_GetWindowSurface(g_test_window);
     std::vector<uint32_t> pixels;
-    if (shot == nullptr) {
+    if (surface == nullptr) {
         ADD_FAILURE() << SDL_GetError();
         return pixels;
     }
-    SDL_Surface* xrgb = SDL_ConvertSurface(shot, SDL_PIXELFORMAT_XRGB8888);
-    SDL_DestroySurface(shot);
+    SDL_Surface* xrgb = SDL_ConvertSurface(surface, SDL_PIXELFORMAT_XRGB8888);
     pixels.push_back(static_cast<uint32_t>(xrgb->w));
     for (int y = 0; y < xrgb->h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(xrgb->pixels) + y * xrgb->pitch);
@@ -149,6 +145,9 @@ TEST_F(DisplayTest, OwnEnlargementShowsTheSamePixelsAsSdls) {
             kSdlPresenter.present_indexed(frame.data(), palette);
             ASSERT_FALSE(sdl_presenter_scales_itself());
             const std::vector<uint32_t> by_sdl = read_window();
+            ASSERT_EQ(by_sdl.size(), static_cast<size_t>(shape.w) * static_cast<size_t>(shape.h) + 1);
+            // Poison the window so a frame that is not drawn at all cannot pass.
+            SDL_FillSurfaceRect(SDL_GetWindowSurface(g_test_window), nullptr, 0x123456u);
             sdl_presenter_allow_own_scaling(true);
             kSdlPresenter.present_indexed(frame.data(), palette);
             ASSERT_TRUE(sdl_presenter_scales_itself());
