@@ -26,6 +26,12 @@ extern const Presenter kSdlPresenter;
 // The SDL presenter's renderer while it is running (tests read pixels back through it).
 SDL_Renderer* sdl_presenter_renderer();
 
+// Whether the SDL presenter may enlarge frames itself on SDL's software renderer (on by
+// default; the picture is the same either way). Tests and the benchmark compare the two.
+void sdl_presenter_allow_own_scaling(bool allowed);
+// True when the last frame was enlarged by the presenter itself.
+bool sdl_presenter_scales_itself();
+
 // The SDL presenter's two ways into its texture, without showing it (the benchmark compares
 // them): a 32-bit image copied in, or the 8-bit frame converted in place. False when the
 // presenter is not running or the texture cannot be written.

@@ -86,6 +86,78 @@ protected:
     }
 };
 
+// What the window shows: its surface, which the software renderer presents.
+std::vector<uint32_t> read_window() {
+    SDL_Surface* surface = SDL_GetWindowSurface(g_test_window);
+    std::vector<uint32_t> pixels;
+    if (surface == nullptr) {
+        ADD_FAILURE() << SDL_GetError();
+        return pixels;
+    }
+    SDL_Surface* xrgb = SDL_ConvertSurface(surface, SDL_PIXELFORMAT_XRGB8888);
+    pixels.push_back(static_cast<uint32_t>(xrgb->w));
+    for (int y = 0; y < xrgb->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(xrgb->pixels) + y * xrgb->pitch);
+        for (int x = 0; x < xrgb->w; ++x) {
+            pixels.push_back(row[x] & 0xFFFFFFu);
+        }
+    }
+    SDL_DestroySurface(xrgb);
+    return pixels;
+}
+
+// On SDL's software renderer the presenter enlarges frames itself; the window must show exactly
+// what SDL's own enlargement showed, bars included, for every mode and window shape.
+TEST_F(DisplayTest, OwnEnlargementShowsTheSamePixelsAsSdls) {
+    struct Shape {
+        int w, h;
+    };
+    const Shape shapes[] = {{640, 480}, {1024, 768}, {1000, 600}, {700, 900}, {333, 250}, {1920, 1080}};
+    uint32_t palette[256];
+    for (uint32_t i = 0; i < 256; ++i) {
+        palette[i] = 0xFF000000u | (i * 0x9E3779B1u >> 8);
+    }
+    open_mode(0);
+    for (int32_t mode = 0; mode < 3; ++mode) {
+        ASSERT_TRUE(display_mode_from_index(mode));
+        ASSERT_EQ(display_set_mode(), 1);
+        const char* renderer_name = SDL_GetRendererName(sdl_presenter_renderer());
+        if (renderer_name == nullptr || std::string(renderer_name) != SDL_SOFTWARE_RENDERER) {
+            GTEST_SKIP() << "renderer is " << (renderer_name != nullptr ? renderer_name : "unknown");
+        }
+        const int32_t sizes[3][2] = {{320, 200}, {640, 480}, {800, 600}};
+        std::vector<uint8_t> frame(static_cast<size_t>(sizes[mode][0]) * static_cast<size_t>(sizes[mode][1]));
+        uint32_t seed = 12345u + static_cast<uint32_t>(mode);
+        for (uint8_t& px : frame) {
+            seed = seed * 1664525u + 1013904223u;
+            px = static_cast<uint8_t>(seed >> 24);
+        }
+        std::vector<uint32_t> image(frame.size());
+        for (size_t i = 0; i < frame.size(); ++i) {
+            image[i] = palette[frame[i]];
+        }
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::to_string(sizes[mode][0]) + " on " + std::to_string(shape.w) + "x" +
+                         std::to_string(shape.h));
+            ASSERT_TRUE(SDL_SetWindowSize(g_test_window, shape.w, shape.h));
+            SDL_SyncWindow(g_test_window);
+            sdl_presenter_allow_own_scaling(false);
+            kSdlPresenter.present_indexed(frame.data(), palette);
+            ASSERT_FALSE(sdl_presenter_scales_itself());
+            const std::vector<uint32_t> by_sdl = read_window();
+            ASSERT_EQ(by_sdl.size(), static_cast<size_t>(shape.w) * static_cast<size_t>(shape.h) + 1);
+            // Poison the window so a frame that is not drawn at all cannot pass.
+            SDL_FillSurfaceRect(SDL_GetWindowSurface(g_test_window), nullptr, 0x123456u);
+            sdl_presenter_allow_own_scaling(true);
+            kSdlPresenter.present_indexed(frame.data(), palette);
+            ASSERT_TRUE(sdl_presenter_scales_itself());
+            EXPECT_TRUE(read_window() == by_sdl) << "8-bit frame";
+            kSdlPresenter.present(image.data(), palette, nullptr);
+            EXPECT_TRUE(read_window() == by_sdl) << "32-bit image";
+        }
+    }
+}
+
 TEST_F(DisplayTest, BlitClipsAgainstTheFrame) {
     struct Case {
         const char* name;
