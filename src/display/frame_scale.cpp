@@ -42,7 +42,9 @@ __attribute__((target("avx512f"))) void spread_row_avx512(const FrameScale& scal
     for (size_t r = 0; r < runs; ++r) {
         const __m512i offsets = _mm512_loadu_si512(scale.run_offsets.data() + r * kRun);
         const __m512i pixels = _mm512_loadu_si512(source + scale.run_start[r]);
-        _mm512_storeu_si512(out + r * kRun, _mm512_permutexvar_epi32(offsets, pixels));
+        // The masked form with every lane set is the plain permute without an undefined
+        // pass-through operand, which GCC 12 reports as uninitialised.
+        _mm512_storeu_si512(out + r * kRun, _mm512_mask_permutexvar_epi32(pixels, 0xFFFF, offsets, pixels));
     }
     for (size_t x = runs * kRun; x < width; ++x) {
         out[x] = source[scale.columns[x]];
