@@ -72,6 +72,7 @@ TEST_P(TrackRaceability, SixCarsFinishThreeLapsWithoutGettingStuck) {
             const bool down = car.destroyed != 0 || car.sunk != 0 || car.lost != 0;
             if (down && !cw.down) {
                 ++cw.losses;
+                // ZV_LOG_LOSSES=1 prints where and on what each loss happened.
                 if (std::getenv("ZV_LOG_LOSSES") != nullptr) {
                     std::printf("loss track %d difficulty %d car %d section %d at %d,%d %s codes %d %d %d %d off %d speed %d\n", c.track, c.difficulty, i,
                                 car.section, static_cast<int>(car.x), static_cast<int>(car.z), car.destroyed != 0 ? "destroyed" : car.sunk != 0 ? "sunk" : "lost",
