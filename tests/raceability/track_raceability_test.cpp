@@ -74,10 +74,12 @@ TEST_P(TrackRaceability, SixCarsFinishThreeLapsWithoutGettingStuck) {
                 ++cw.losses;
                 // ZV_LOG_LOSSES=1 prints where and on what each loss happened.
                 if (std::getenv("ZV_LOG_LOSSES") != nullptr) {
-                    std::printf("loss track %d difficulty %d car %d section %d at %d,%d %s codes %d %d %d %d off %d speed %d\n", c.track, c.difficulty, i,
-                                car.section, static_cast<int>(car.x), static_cast<int>(car.z), car.destroyed != 0 ? "destroyed" : car.sunk != 0 ? "sunk" : "lost",
-                                car.wheelCode[0], car.wheelCode[1], car.wheelCode[2], car.wheelCode[3], car.offTrackTicks,
-                                static_cast<int>(car.speedKmh));
+                    const char* how = car.destroyed != 0 ? "destroyed" : car.sunk != 0 ? "sunk" : "lost";
+                    std::printf("loss track %d difficulty %d car %d section %d at %d,%d %s codes %d %d %d %d off %d "
+                                "speed %d\n",
+                                c.track, c.difficulty, i, car.section, static_cast<int>(car.x), static_cast<int>(car.z),
+                                how, car.wheelCode[0], car.wheelCode[1], car.wheelCode[2], car.wheelCode[3],
+                                car.offTrackTicks, static_cast<int>(car.speedKmh));
                 }
             }
             cw.down = down;
