@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -24,9 +26,9 @@ constexpr long kFramesPerSecond = 1000 / 28;
 constexpr long kStuckFrames = 8 * kFramesPerSecond;
 // Three laps take two to three minutes; six is plenty.
 constexpr long kMaxFrames = 360 * kFramesPerSecond;
-// Losses of one car in one race. A car that leaves the road onto the run-off drives back; humps
-// and the hardest difficulty's speed still throw a few out of bounds.
-constexpr int32_t kMaxLosses = 6;
+// Losses of one car in one race. A car that runs wide over the verge and the land beyond drives
+// back; water, lava, hard landings and the hardest difficulty's speed still cost a few.
+constexpr int32_t kMaxLosses = 4;
 
 struct CarWatch {
     int32_t section = 0;
@@ -68,7 +70,18 @@ TEST_P(TrackRaceability, SixCarsFinishThreeLapsWithoutGettingStuck) {
             }
             all = false;
             const bool down = car.destroyed != 0 || car.sunk != 0 || car.lost != 0;
-            cw.losses += down && !cw.down ? 1 : 0;
+            if (down && !cw.down) {
+                ++cw.losses;
+                // ZV_LOG_LOSSES=1 prints where and on what each loss happened.
+                if (std::getenv("ZV_LOG_LOSSES") != nullptr) {
+                    const char* how = car.destroyed != 0 ? "destroyed" : car.sunk != 0 ? "sunk" : "lost";
+                    std::printf("loss track %d difficulty %d car %d section %d at %d,%d %s codes %d %d %d %d off %d "
+                                "speed %d\n",
+                                c.track, c.difficulty, i, car.section, static_cast<int>(car.x), static_cast<int>(car.z),
+                                how, car.wheelCode[0], car.wheelCode[1], car.wheelCode[2], car.wheelCode[3],
+                                car.offTrackTicks, static_cast<int>(car.speedKmh));
+                }
+            }
             cw.down = down;
             if (car.x < 0 || car.x > 51200 || car.z < 0 || car.z > 51200) {
                 cw.off_world = true;

@@ -267,6 +267,8 @@ constexpr double kVergeWidth = 100;
 constexpr double kBarrierWidth = 40;
 constexpr double kBarrierHeight = 70;
 constexpr double kMaxExtent = 720;
+// How far from a road the land stays run-off; beyond it the terrain is out of bounds.
+constexpr double kRunOffReach = 3000;
 constexpr double kTunnelHeight = 270;
 constexpr double kDeckDepth = 40;
 
@@ -1029,8 +1031,13 @@ void Builder::fill_ground() {
         const Tile tile = q.what == GroundClass::Water ? Tile::Water0
                           : q.what == GroundClass::Lava ? Tile::Special
                                                         : d_.ground_tile;
+        // Land within reach of a road is run-off like the strips beside it: a car that runs wide
+        // over the bank drives back. Only the terrain far from every road is out of bounds.
+        const bool run_off = q.what == GroundClass::Land &&
+                             dist_to_roads(mx, mz, height[at(q.i + q.size / 2, q.j + q.size / 2)], 0) < kRunOffReach;
         const int32_t code = q.what == GroundClass::Water ? kCodeSink
                              : q.what == GroundClass::Lava ? kCodeDestroy
+                             : run_off                     ? d_.verge_code
                                                            : d_.ground_code;
         std::vector<std::array<int, 2>> ring;
         const int edges[4][4] = {{0, 0, 1, 0}, {1, 0, 0, 1}, {1, 1, -1, 0}, {0, 1, 0, -1}};

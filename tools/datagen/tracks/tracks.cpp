@@ -70,7 +70,7 @@ std::vector<TrackDesign> designs() {
         list.push_back(d);
     }
     {
-        TrackDesign d{1, "USA", 165, 360, 4, kCodeVerge, 47, Tile::Sand, Tile::Rock, 420, kSceneryRocks,
+        TrackDesign d{1, "USA", 165, 360, 4, kCodeVerge, 47, Tile::Sand, Tile::Rock, 260, kSceneryRocks,
                       {}, {}, {}, {}, 0x5EED0002};
         d.points = {{-2500, -3800, 120}, {1500, -4300, 180}, {4300, -3000, 220}, {1943, -1300, 195},
                     {3900, 1300, 150},   {2600, 4300, 100},  {-820, 2816, 59},   {-3800, 4600, 150},
@@ -95,7 +95,7 @@ std::vector<TrackDesign> designs() {
                     {-2661, 3597, -1495},
                     {-6000, 4500, -1450},  {-7000, 1000, -1400}, {-5000, -2000, -1450}, {-3500, -5500, -1500}};
         d.forks = {{52, 72, 1000}, {172, 188, -800, 0, 0, false, {177, 182}}};
-        d.zones = {beside(20, 45, Beyond::Ground, Beyond::Water), beside(96, 130, Beyond::Water, Beyond::Ground),
+        d.zones = {beside(20, 34, Beyond::Ground, Beyond::Water), beside(96, 130, Beyond::Water, Beyond::Ground),
                    walls(88, 95, kLeft, kCodeMetal)};
         d.props = {{kKindAnimStrip, 110, -560}, {kKindAnimated2, 115, -700}, {kKindTriggerBump, 150, 0},
                    {kKindAnimated, 10, 560}, {kKindObstacle + 1, 60, 120}, {kKindObstacle, 140, -120},
@@ -122,7 +122,7 @@ std::vector<TrackDesign> designs() {
         list.push_back(d);
     }
     {
-        TrackDesign d{4, "AUSTRIA", 210, 380, 0, kCodeVerge, 45, Tile::Snow, Tile::Snow, 380, kSceneryPines,
+        TrackDesign d{4, "AUSTRIA", 210, 380, 0, kCodeVerge, 45, Tile::Snow, Tile::Snow, 260, kSceneryPines,
                       {}, {}, {}, {}, 0x5EED0005};
         d.points = {{-4000, -2500, -300}, {-1225, -6056, 99},  {2300, -6800, 400}, {6600, -6300, 700},
                     {7000, -1500, 800},   {6000, 2400, 800},   {4200, 5800, 400},  {2600, 4400, 250},
