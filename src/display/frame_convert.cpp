@@ -2,12 +2,7 @@
 
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define ZV_HAVE_X86 1
-#else
-#define ZV_HAVE_X86 0
-#endif
+#include "platform/cpu_vectors.h"
 
 namespace zv {
 
@@ -36,13 +31,8 @@ void convert_frame_portable(const uint8_t* frame, const uint32_t palette[256], u
 #if ZV_HAVE_X86
 
 bool convert_frame_has_vbmi() {
-    // Computed once: the answer cannot change while the program runs.
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-               __builtin_cpu_supports("avx512vbmi");
-    }();
-    return has;
+    const CpuVectors& cpu = cpu_vectors();
+    return cpu.avx512f && cpu.avx512bw && cpu.avx512vbmi;
 }
 
 namespace {

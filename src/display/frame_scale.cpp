@@ -3,13 +3,7 @@
 #include <cstring>
 
 #include "display/frame_convert.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define ZV_HAVE_X86 1
-#else
-#define ZV_HAVE_X86 0
-#endif
+#include "platform/cpu_vectors.h"
 
 namespace zv {
 namespace {
@@ -25,14 +19,6 @@ void spread_row_portable(const FrameScale& scale, const uint32_t* source, uint32
 
 #if ZV_HAVE_X86
 
-bool has_avx512f() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f");
-    }();
-    return has;
-}
-
 // One permute per 16 output pixels. The last run's load may reach past the source row's end, so
 // the source row is read from a buffer with a run of spare pixels.
 __attribute__((target("avx512f"))) void spread_row_avx512(const FrameScale& scale, const uint32_t* source,
@@ -42,9 +28,7 @@ __attribute__((target("avx512f"))) void spread_row_avx512(const FrameScale& scal
     for (size_t r = 0; r < runs; ++r) {
         const __m512i offsets = _mm512_loadu_si512(scale.run_offsets.data() + r * kRun);
         const __m512i pixels = _mm512_loadu_si512(source + scale.run_start[r]);
-        // The masked form with every lane set is the plain permute without an undefined
-        // pass-through operand, which GCC 12 reports as uninitialised.
-        _mm512_storeu_si512(out + r * kRun, _mm512_mask_permutexvar_epi32(pixels, 0xFFFF, offsets, pixels));
+        _mm512_storeu_si512(out + r * kRun, _mm512_permutexvar_epi32(offsets, pixels));
     }
     for (size_t x = runs * kRun; x < width; ++x) {
         out[x] = source[scale.columns[x]];
@@ -55,7 +39,7 @@ __attribute__((target("avx512f"))) void spread_row_avx512(const FrameScale& scal
 
 void spread_row(const FrameScale& scale, const uint32_t* source, uint32_t* out) {
 #if ZV_HAVE_X86
-    if (!scale.run_start.empty() && has_avx512f()) {
+    if (!scale.run_start.empty() && cpu_vectors().avx512f) {
         spread_row_avx512(scale, source, out);
         return;
     }

@@ -2,12 +2,9 @@
 
 #include "engine/render_spans.h"
 
-#if defined(__x86_64__)
-// GCC 12's AVX-512 intrinsics start most results from an undefined vector and then warn of it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
+#include "platform/cpu_vectors.h"
+
+#if ZV_HAVE_X86 && defined(__x86_64__)
 #define ZV_TEXTURE_SIMD 1
 #else
 #define ZV_TEXTURE_SIMD 0
@@ -80,12 +77,8 @@ bool texture_runs_use_simd(const uint8_t* texture, const uint8_t* table) {
 #if ZV_TEXTURE_SIMD
 
 bool texture_runs_have_simd() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
-    }();
-    return has;
+    const CpuVectors& cpu = cpu_vectors();
+    return cpu.avx512f && cpu.avx512bw && cpu.avx512vl && cpu.avx512dq;
 }
 
 namespace {
