@@ -24,11 +24,15 @@ GhostFile no_ghost(std::string problem) {
     return ghost;
 }
 
+GhostFile wrong_size(size_t bytes) {
+    return no_ghost(std::to_string(bytes) + " bytes, a ghost file has " + std::to_string(kGhostFileBytes));
+}
+
 }  // namespace
 
 GhostFile ghost_file_decode(std::span<const uint8_t> bytes, int32_t current_track, std::span<int16_t> values) {
     if (bytes.size() != static_cast<size_t>(kGhostFileBytes)) {
-        return no_ghost(std::to_string(bytes.size()) + " bytes, a ghost file has " + std::to_string(kGhostFileBytes));
+        return wrong_size(bytes.size());
     }
     if (values.size() < static_cast<size_t>(kGhostValues)) {
         return no_ghost("no room for its recording");
@@ -74,7 +78,7 @@ GhostFile ghost_file_read(int32_t current_track, std::span<int16_t> values) {
         return no_ghost("no file");
     }
     if (size != kGhostFileBytes) {
-        return no_ghost(std::to_string(size) + " bytes, a ghost file has " + std::to_string(kGhostFileBytes));
+        return wrong_size(static_cast<size_t>(size));
     }
     std::vector<uint8_t> image(kGhostFileBytes);
     if (engine_read_file_part(path.c_str(), image.data(), kGhostFileBytes, 0) != kFileOk) {
