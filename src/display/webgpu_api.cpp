@@ -2,15 +2,19 @@
 
 #include "display/webgpu_api.h"
 
+#include <SDL3/SDL.h>
 #include <dlfcn.h>
 
 #include "display/presenter.h"
+#include "display/webgpu_library_path.h"
 
 namespace zv {
 namespace {
 
 struct WebGpuLibrary {
-    std::string path = ZV_WEBGPU_LIBRARY;
+    bool chosen = false;  // a test named the file: `chosen_path`
+    std::string chosen_path;
+    std::string path;
     bool tried = false;
     bool loaded = false;
     std::string error;
@@ -20,11 +24,12 @@ struct WebGpuLibrary {
 WebGpuLibrary g_library;
 
 bool load(WebGpuLibrary& lib) {
-    // The installed path first; then the loader's own search, for a library put elsewhere.
-    void* handle = dlopen(lib.path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr && lib.path.find('/') != std::string::npos && lib.path == ZV_WEBGPU_LIBRARY) {
-        handle = dlopen("libwebgpu_wrapper.so", RTLD_NOW | RTLD_LOCAL);
+    lib.path = webgpu_library_path(lib.chosen ? lib.chosen_path.c_str() : nullptr, SDL_getenv("ZV_WEBGPU_LIBRARY"),
+                                   ZV_WEBGPU_LIBRARY, &lib.error);
+    if (lib.path.empty()) {
+        return false;
     }
+    void* handle = dlopen(lib.path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* reason = dlerror();
         lib.error = "bibliothèque absente (" + std::string(reason != nullptr ? reason : lib.path) + ")";
@@ -61,7 +66,8 @@ bool webgpu_presenter_set_library(const char* path) {
     if (g_library.loaded) {
         return false;  // a loaded library cannot be swapped
     }
-    g_library.path = path != nullptr ? path : ZV_WEBGPU_LIBRARY;
+    g_library.chosen = path != nullptr;
+    g_library.chosen_path = path != nullptr ? path : "";
     g_library.tried = false;
     return true;
 }

@@ -46,6 +46,7 @@ protected:
         ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
         unset_env("ZV_RENDER_ENGINE");
         unset_env("ZV_RENDER_3D");
+        unset_env("ZV_WEBGPU_LIBRARY");
         config_reset();
         g_logged.clear();
         SDL_SetLogOutputFunction(capture_log, nullptr);
@@ -61,6 +62,7 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         unset_env("ZV_RENDER_ENGINE");
         unset_env("ZV_RENDER_3D");
+        unset_env("ZV_WEBGPU_LIBRARY");
         config_reset();
     }
 
@@ -269,6 +271,36 @@ TEST_F(DisplayTest, WithoutTheWebGpuLibraryTheSdlPresenterRunsAndTheLogSaysWhy) 
     ASSERT_EQ(display_blit(frame.data(), 320, 0, 0, 320, 200, display_screen(), 0, 0), 1);
     EXPECT_EQ(centre_pixel(), 0xFFFFFFu);
 }
+
+#if ZV_HAVE_WEBGPU
+// libc.so.6 is on every loader's search path: a name the loader would search for is never opened.
+TEST_F(DisplayTest, TheWebGpuLibraryIsLoadedOnlyFromAnAbsolutePath) {
+    struct Case {
+        const char* named;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"libc.so.6", "WebGPU : ZV_WEBGPU_LIBRARY non absolu, bibliothèque non chargée (libc.so.6)"},
+        {"lib/libc.so.6", "WebGPU : ZV_WEBGPU_LIBRARY non absolu, bibliothèque non chargée (lib/libc.so.6)"},
+        {"/nonexistent/libwebgpu_wrapper.so", "/nonexistent/libwebgpu_wrapper.so"},
+    };
+    set_env("ZV_RENDER_ENGINE", "webgpu");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        ASSERT_TRUE(webgpu_presenter_set_library(nullptr)) << "the library was loaded by an earlier test of this process";
+        set_env("ZV_WEBGPU_LIBRARY", c.named);
+        g_logged.clear();
+        open_mode(0);
+        EXPECT_STREQ(display_presenter_name(), "sdl");
+        ASSERT_GE(g_logged.size(), 2u);
+        EXPECT_NE(g_logged[0].find(c.logged), std::string::npos) << g_logged[0];
+        EXPECT_EQ(g_logged[1], "zv_render : moteur webgpu indisponible");
+        display_close();
+        SDL_DestroyWindow(g_test_window);
+        g_test_window = nullptr;
+    }
+}
+#endif
 
 TEST_F(DisplayTest, PresenterChoice) {
     struct Case {
