@@ -1,7 +1,11 @@
 #include "display/compare_report.h"
 
 #include <SDL3/SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,13 +21,33 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
     put16(out, v >> 16);
 }
 
-void write_file(const char* path, const char* mode, const void* data, size_t size) {
-    SDL_IOStream* io = SDL_IOFromFile(path, mode);
-    if (io == nullptr) {
+// The directory is often a shared one such as /tmp: a name there may be a link planted by someone
+// else, a FIFO that would block the game, or a second name of another file. Only a plain file with
+// one name is written, reached without following a link at its name.
+void write_file(int directory, const char* name, bool append, const void* data, size_t size) {
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : 0);
+    const int fd = openat(directory, name, flags, 0644);
+    if (fd < 0) {
         return;
     }
-    SDL_WriteIO(io, data, size);
-    SDL_CloseIO(io);
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || (!append && ftruncate(fd, 0) != 0)) {
+        close(fd);
+        return;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = write(fd, bytes, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    close(fd);
 }
 
 }  // namespace
@@ -97,23 +121,30 @@ std::vector<uint8_t> bmp_bytes(const uint32_t* pixels, int32_t width, int32_t he
 void report_comparison(const std::string& directory, uint32_t counter, uint32_t frame_number,
                        const CompareStats& stats, const uint32_t* gpu_picture, const uint32_t* software,
                        int32_t width, int32_t height) {
-    char path[512];
+    const int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        return;
+    }
+    char name[64];
     char line[128];
-    SDL_snprintf(path, sizeof(path), "%s/compare.txt", directory.c_str());
     const int length = SDL_snprintf(line, sizeof(line), "image %lu écart_moyen %.2f pixels_écartés %.2f%%\n",
                                     static_cast<unsigned long>(frame_number), stats.mean_difference,
                                     stats.differing_percent);
-    write_file(path, counter == 0 ? "w" : "a", line, static_cast<size_t>(length));
-    if (counter % 5 != 0 || gpu_picture == nullptr) {
-        return;
+    write_file(dir, "compare.txt", counter != 0, line, static_cast<size_t>(length));
+    const uint32_t pair = counter / 5;
+    if (counter % 5 == 0 && pair == kComparePicturePairsMax) {
+        SDL_Log("ZV_RENDER_COMPARE : %lu paires d'images écrites, les suivantes ne le sont plus",
+                static_cast<unsigned long>(kComparePicturePairsMax));
     }
-    const std::vector<uint8_t> gpu_bmp = bmp_bytes(gpu_picture, width, height);
-    SDL_snprintf(path, sizeof(path), "%s/image_%05lu_gpu.bmp", directory.c_str(), static_cast<unsigned long>(frame_number));
-    write_file(path, "wb", gpu_bmp.data(), gpu_bmp.size());
-    const std::vector<uint8_t> software_bmp = bmp_bytes(software, width, height);
-    SDL_snprintf(path, sizeof(path), "%s/image_%05lu_logiciel.bmp", directory.c_str(),
-                 static_cast<unsigned long>(frame_number));
-    write_file(path, "wb", software_bmp.data(), software_bmp.size());
+    if (counter % 5 == 0 && pair < kComparePicturePairsMax && gpu_picture != nullptr) {
+        const std::vector<uint8_t> gpu_bmp = bmp_bytes(gpu_picture, width, height);
+        SDL_snprintf(name, sizeof(name), "image_%05lu_gpu.bmp", static_cast<unsigned long>(frame_number));
+        write_file(dir, name, false, gpu_bmp.data(), gpu_bmp.size());
+        const std::vector<uint8_t> software_bmp = bmp_bytes(software, width, height);
+        SDL_snprintf(name, sizeof(name), "image_%05lu_logiciel.bmp", static_cast<unsigned long>(frame_number));
+        write_file(dir, name, false, software_bmp.data(), software_bmp.size());
+    }
+    close(dir);
 }
 
 }  // namespace zv

@@ -1,6 +1,12 @@
 // What the comparison mode measures and writes; no GPU needed.
 #include <gtest/gtest.h>
 
+#include <SDL3/SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -77,6 +83,68 @@ TEST(CompareReport, TheFirstComparisonStartsTheFileAndEveryFifthWritesThePicture
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "image_00800_logiciel.bmp"));
     report_comparison((dir.path() / "missing").string(), 0, 850, CompareStats{}, picture.data(), picture.data(), 4, 3);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+}
+
+// The directory may be a shared one: what someone else put there under the names the report
+// writes is never written through, and the report never waits on it.
+TEST(CompareReport, NamesThatAreLinksFifosOrSecondNamesAreNotWritten) {
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    const fs::path out = dir.path() / "out";
+    fs::create_directories(out);
+    const fs::path victim = dir.write("victim.txt", "keep me");
+    const fs::path linked = dir.write("linked.bmp", "keep me too");
+    fs::create_symlink(victim, out / "compare.txt");
+    fs::create_symlink(dir.path() / "created.bmp", out / "image_00050_gpu.bmp");  // dangling
+    fs::create_hard_link(linked, out / "image_00050_logiciel.bmp");
+    ASSERT_EQ(mkfifo((out / "image_00300_gpu.bmp").c_str(), 0600), 0);
+    // With a reader open, a write into the FIFO would not block; it would be read here.
+    const int reader = open((out / "image_00300_gpu.bmp").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+
+    const std::vector<uint32_t> picture(2 * 2, 0x808080);
+    report_comparison(out.string(), 0, 50, CompareStats{1.0, 0.5}, picture.data(), picture.data(), 2, 2);
+    report_comparison(out.string(), 5, 300, CompareStats{1.0, 0.5}, picture.data(), picture.data(), 2, 2);
+
+    EXPECT_EQ(test::read_file_bytes(victim), "keep me");
+    EXPECT_TRUE(fs::is_symlink(out / "compare.txt"));
+    EXPECT_FALSE(fs::exists(dir.path() / "created.bmp"));
+    EXPECT_EQ(test::read_file_bytes(linked), "keep me too");
+    char byte = 0;
+    EXPECT_LE(read(reader, &byte, 1), 0) << "a picture went into the FIFO";
+    close(reader);
+    // The names that are plain files are still written.
+    EXPECT_EQ(fs::file_size(out / "image_00300_logiciel.bmp"), 54u + 2 * 8);
+}
+
+std::vector<std::string> g_logged;
+void capture_log(void*, int, SDL_LogPriority, const char* message) { g_logged.emplace_back(message); }
+
+TEST(CompareReport, AtMostTheCapOfPicturePairsIsWrittenAndTheLogSaysSoOnce) {
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    g_logged.clear();
+    SDL_SetLogOutputFunction(capture_log, nullptr);
+    const std::vector<uint32_t> picture(1, 0x808080);
+    const uint32_t comparisons = 5 * (kComparePicturePairsMax + 3);
+    for (uint32_t counter = 0; counter < comparisons; ++counter) {
+        report_comparison(dir.path().string(), counter, 50 * (counter + 1), CompareStats{}, picture.data(),
+                          picture.data(), 1, 1);
+    }
+    SDL_SetLogOutputFunction(SDL_GetDefaultLogOutputFunction(), nullptr);
+    uint32_t gpu = 0;
+    uint32_t software = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        gpu += name.ends_with("_gpu.bmp") ? 1 : 0;
+        software += name.ends_with("_logiciel.bmp") ? 1 : 0;
+    }
+    EXPECT_EQ(gpu, kComparePicturePairsMax);
+    EXPECT_EQ(software, kComparePicturePairsMax);
+    const std::string text = test::read_file_bytes(dir.path() / "compare.txt");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(comparisons)) << "every comparison keeps its line";
+    ASSERT_EQ(g_logged.size(), 1u);
+    EXPECT_EQ(g_logged[0], "ZV_RENDER_COMPARE : 100 paires d'images écrites, les suivantes ne le sont plus");
 }
 
 }  // namespace
