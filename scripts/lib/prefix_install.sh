@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Installs a tree of files into a prefix and removes exactly the files it installed, for
 # scripts/install-deps.sh (sourced; it defines functions only).
 #

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Temporary directories that go away however the script ends: at its end, on an error under
 # `set -e`, on `exit`, and on SIGHUP, SIGINT or SIGTERM (bash runs the EXIT trap for those too).
 # Sourcing this file sets the trap; the script must not set its own EXIT trap afterwards.

@@ -167,7 +167,7 @@ links_are_not_followed() {
   put "$tmp/stage/lib/libwebgpu_wrapper.so" ours 0755
   prefix_install "$prefix" "$list" "$tmp/stage"
   put "$tmp/elsewhere/libwebgpu_wrapper.so" victim
-  rm -r "$prefix/lib"
+  rm -r "${prefix:?}/lib"
   ln -s "$tmp/elsewhere" "$prefix/lib"
   prefix_install "$prefix" "$list" "$tmp/stage" 2>/dev/null && fail "an install went through a link"
   prefix_uninstall "$prefix" "$list" 2>/dev/null
