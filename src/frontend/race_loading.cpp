@@ -65,7 +65,6 @@ constexpr int32_t kTabAlign = 256;
 constexpr size_t kLevelTableBytes = 256 * 256;  // .PAN, .SHD and .TAB: 256 rows of 256 bytes
 constexpr int32_t kDisplayWorkBytes = 128 * 1024;
 constexpr int32_t kRaceTableBytes = 600;
-constexpr int32_t kWorldSize = 51200;
 constexpr int32_t kWorldObjects = 1500;
 constexpr int32_t kDynamicObjects = 700;
 constexpr int32_t kDynamicObjectBytes = 40;
@@ -135,6 +134,7 @@ struct RaceLoad {
     uint8_t* display_work = nullptr;
     RaceSounds sounds;
     LevelObjects level_objects;
+    std::vector<uint8_t> animation_move_reported;  // per placement: a failed move was logged
     using CarObjects = CarDisplayObjects;
     std::array<CarObjects, kMaxCars> car_objects{};
     uint8_t* dynamic_objects = nullptr;
@@ -729,7 +729,8 @@ bool race_loaded() { return g_load.loaded; }
 
 void race_animate_objects() {
     if (g_load.loaded) {
-        AnimTick(g_load.positions.words, g_load.positions.count, g_load.level_objects.handles);
+        AnimTick(g_load.positions.words, g_load.positions.count, g_load.level_objects.handles,
+                 g_load.animation_move_reported);
     }
 }
 
