@@ -254,6 +254,9 @@ TEST(RaceLoading, DamagedOrMissingFilesEndTheLoadWithTheirMessage) {
         ASSERT_TRUE(run.status.has_value());
         EXPECT_EQ(*run.status, c.status) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        // The sanitizer build reports any read outside a buffer here.
+        EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("runtime error:"), std::string::npos) << run.err;
     }
 }
 
