@@ -6,12 +6,10 @@
 #include <cstdio>
 
 #include "audio/audio_device.h"
+#include "audio/vorbis_decoder.h"
 #include "platform/data_file.h"
 #include "platform/harness.h"
 #include "platform/legacy_path.h"
-
-#define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
 
 namespace zv {
 namespace {
@@ -21,7 +19,7 @@ constexpr int32_t kMaxChannels = 2;
 
 // What the audio thread decodes from; changed by the main thread only under the stream's lock.
 struct MusicSource {
-    stb_vorbis* decoder = nullptr;
+    VorbisDecoder* decoder = nullptr;
     int32_t channels = 0;
     bool loop = false;
 };
@@ -31,7 +29,7 @@ struct MusicState {
     int32_t availability = kMusicNone;
     int32_t track_count = 0;
     std::array<int32_t, kMusicMaxTracks + 1> length_ms{};  // by track number
-    stb_vorbis* decoder = nullptr;
+    VorbisDecoder* decoder = nullptr;
     int32_t rate = 0;
     int32_t channels = 0;
     int32_t current_track = 0;
@@ -47,24 +45,22 @@ MusicState g_music;
 
 void track_path(int32_t track, char* out, size_t size) { std::snprintf(out, size, kMusicTrackPattern, track); }
 
-stb_vorbis* open_track(int32_t track) {
+VorbisDecoder* open_track(int32_t track) {
     char path[32];
     track_path(track, path, sizeof path);
     char host[kPathMax + 1];
     if (!data_exists(path, host, sizeof host)) {
         return nullptr;
     }
-    int error = 0;
-    return stb_vorbis_open_filename(host, &error, nullptr);
+    return vorbis_open_file(host, nullptr);
 }
 
 // One block for the stream: frames decoded, 0 at the end (after looping back once if asked).
 int32_t decode_block(MusicSource& source, int16_t* buffer) {
-    const int32_t shorts = kBlockFrames * source.channels;
-    int32_t frames = stb_vorbis_get_samples_short_interleaved(source.decoder, source.channels, buffer, shorts);
-    if (frames == 0 && source.loop && stb_vorbis_seek_start(source.decoder) != 0) {
+    int32_t frames = vorbis_read_interleaved(source.decoder, buffer, source.channels, kBlockFrames);
+    if (frames == 0 && source.loop && vorbis_seek_start(source.decoder)) {
         SDL_SetAtomicInt(&g_music.frames_played, 0);
-        frames = stb_vorbis_get_samples_short_interleaved(source.decoder, source.channels, buffer, shorts);
+        frames = vorbis_read_interleaved(source.decoder, buffer, source.channels, kBlockFrames);
     }
     if (frames == 0) {
         SDL_SetAtomicInt(&g_music.playing, 0);
@@ -107,7 +103,7 @@ void stop_source() {
     set_source(MusicSource{});
     SDL_SetAtomicInt(&g_music.playing, 0);
     if (g_music.decoder != nullptr) {
-        stb_vorbis_close(g_music.decoder);
+        vorbis_close(g_music.decoder);
         g_music.decoder = nullptr;
     }
 }
@@ -153,16 +149,19 @@ void music_scan() {
         return;
     }
     for (int32_t n = 1; n <= kMusicMaxTracks; ++n) {
-        stb_vorbis* decoder = open_track(n);
+        VorbisDecoder* decoder = open_track(n);
         if (decoder == nullptr) {
             continue;
         }
-        const stb_vorbis_info info = stb_vorbis_get_info(decoder);
-        if (info.sample_rate != 0) {
-            const uint64_t samples = stb_vorbis_stream_length_in_samples(decoder);
-            g_music.length_ms[static_cast<size_t>(n)] = static_cast<int32_t>(samples * 1000 / info.sample_rate);
+        const VorbisInfo info = vorbis_info(decoder);
+        if (info.rate > 0) {
+            // The length is what the last page says, which a damaged or crafted file may make anything.
+            const uint64_t frames = vorbis_length_frames(decoder);
+            const auto rate = static_cast<uint64_t>(info.rate);
+            g_music.length_ms[static_cast<size_t>(n)] =
+                frames / rate < kMusicLongestMs / 1000 ? static_cast<int32_t>(frames * 1000 / rate) : kMusicLongestMs;
         }
-        stb_vorbis_close(decoder);
+        vorbis_close(decoder);
         g_music.track_count = n;
     }
     g_music.availability = g_music.track_count > 0 ? kMusicAvailable : kMusicNone;
@@ -188,8 +187,8 @@ bool music_play(int32_t track, bool loop) {
         music_stop();
         return false;
     }
-    const stb_vorbis_info info = stb_vorbis_get_info(g_music.decoder);
-    g_music.rate = static_cast<int32_t>(info.sample_rate);
+    const VorbisInfo info = vorbis_info(g_music.decoder);
+    g_music.rate = info.rate;
     g_music.channels = info.channels < kMaxChannels ? info.channels : kMaxChannels;
     if (g_music.rate <= 0 || g_music.channels < 1) {
         music_stop();

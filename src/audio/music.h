@@ -8,6 +8,8 @@ namespace zv {
 // thread into its own stream.
 inline constexpr int32_t kMusicMaxTracks = 99;
 inline constexpr const char* kMusicTrackPattern = "Music/track%02d.ogg";
+// No track counts as longer than a day, so 99 of them still add up in CD frames.
+inline constexpr int32_t kMusicLongestMs = 24 * 3600 * 1000;
 
 enum MusicAvailability : int32_t {
     kMusicNone = 0,

@@ -12,6 +12,8 @@ namespace zv {
 inline constexpr int32_t kPlacementWords = 5;
 // Placement coordinates are centred on the world; objects sit this far into it on x and z.
 inline constexpr int32_t kLevelOrigin = 25600;
+// The world's grid covers 0 to kWorldSize - 1 on x and z.
+inline constexpr int32_t kWorldSize = 2 * kLevelOrigin;
 // Section number of the objects that are not in the track's section chain (the world objects
 // carry their section number as their user value).
 inline constexpr int32_t kNoSection = 10000;

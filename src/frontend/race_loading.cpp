@@ -62,9 +62,9 @@ namespace {
 constexpr int32_t kWorkBufferBytes = 80000;
 constexpr int32_t kTableAlign = 65536;
 constexpr int32_t kTabAlign = 256;
+constexpr size_t kLevelTableBytes = 256 * 256;  // .PAN, .SHD and .TAB: 256 rows of 256 bytes
 constexpr int32_t kDisplayWorkBytes = 128 * 1024;
 constexpr int32_t kRaceTableBytes = 600;
-constexpr int32_t kWorldSize = 51200;
 constexpr int32_t kWorldObjects = 1500;
 constexpr int32_t kDynamicObjects = 700;
 constexpr int32_t kDynamicObjectBytes = 40;
@@ -72,6 +72,7 @@ constexpr int32_t kStaticObjects = 200;
 constexpr int32_t kWeatherParticleBytes = 40000;
 constexpr int32_t kMaxViews = 2;
 constexpr int32_t kPaletteOffset = 8;
+constexpr size_t kPaletteFileBytes = kPaletteOffset + 768;
 constexpr int32_t kMipLevels = 3;
 constexpr PixelRect kSkySample = {10, 2, 1, 1};
 constexpr int16_t kCarPriority = 110;
@@ -133,6 +134,7 @@ struct RaceLoad {
     uint8_t* display_work = nullptr;
     RaceSounds sounds;
     LevelObjects level_objects;
+    std::vector<uint8_t> animation_move_reported;  // per placement: a failed move was logged
     using CarObjects = CarDisplayObjects;
     std::array<CarObjects, kMaxCars> car_objects{};
     uint8_t* dynamic_objects = nullptr;
@@ -185,6 +187,19 @@ void check_loading_picture(const std::string& path, int32_t size) {
         race_file_rejected(path.c_str(), "holds " + std::to_string(size) + " bytes, fewer than the " +
                                              std::to_string(needed) + " of a loading picture");
     }
+}
+
+// A level table read whole. The renderer and the displays index the tables anywhere in their 256
+// rows of 256 bytes (the palette: its 768 colour bytes after the header), so a shorter file is
+// refused, never read past.
+ByteFile read_table(const char* extension, int32_t extra, int32_t align, size_t needed, const char* what) {
+    const std::string path = level_path(extension);
+    const ByteFile file = race_read_file(g_load.pool, path.c_str(), extra, align);
+    if (file.size < needed) {
+        race_file_rejected(path.c_str(), "holds " + std::to_string(file.size) + " bytes, fewer than the " +
+                                             std::to_string(needed) + " of " + what);
+    }
+    return file;
 }
 
 void load_textures() {
@@ -529,8 +544,8 @@ void race_load_stage1(RaceWorld& world) {
     world.drivers = RaceDrivers{};
     read_settings(world);
 
-    g_load.palette = race_read_file(g_load.pool, level_path("COL").c_str());
-    g_load.panel_table = race_read_file(g_load.pool, level_path("PAN").c_str(), kTableAlign, kTableAlign).bytes;
+    g_load.palette = read_table("COL", 0, 1, kPaletteFileBytes, "a palette");
+    g_load.panel_table = read_table("PAN", kTableAlign, kTableAlign, kLevelTableBytes, "a blend table").bytes;
     const std::string picture = level_path("PIC");
     int32_t picture_size = 0;
     g_load.loading_picture = static_cast<uint8_t*>(engine_load_file(picture.c_str(), &picture_size));
@@ -554,9 +569,9 @@ void race_load_stage1(RaceWorld& world) {
     screen.language = text_language();
     loading_screen_show(screen);
 
-    g_load.shade_table = race_read_file(g_load.pool, level_path("SHD").c_str(), kTableAlign, kTableAlign).bytes;
+    g_load.shade_table = read_table("SHD", kTableAlign, kTableAlign, kLevelTableBytes, "a shade table").bytes;
     set_shade_table(g_load.shade_table);
-    g_load.colour_table = race_read_file(g_load.pool, level_path("TAB").c_str(), kTabAlign, kTabAlign).bytes;
+    g_load.colour_table = read_table("TAB", kTabAlign, kTabAlign, kLevelTableBytes, "a colour table").bytes;
     loading_screen_progress(5);
     g_load.placements = race_read_words(g_load.pool, level_path("PLC").c_str());
     g_load.car_placements = race_read_words(g_load.pool, kCarPlacementFile);
@@ -714,7 +729,8 @@ bool race_loaded() { return g_load.loaded; }
 
 void race_animate_objects() {
     if (g_load.loaded) {
-        AnimTick(g_load.positions.words, g_load.positions.count, g_load.level_objects.handles);
+        AnimTick(g_load.positions.words, g_load.positions.count, g_load.level_objects.handles,
+                 g_load.animation_move_reported);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "loading/ghost_file.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "engine/placements.h"
 #include "game_facts.h"
 #include "platform/engine_file.h"
 #include "platform/le_bytes.h"
@@ -26,6 +28,22 @@ GhostFile no_ghost(std::string problem) {
 
 GhostFile wrong_size(size_t bytes) {
     return no_ghost(std::to_string(bytes) + " bytes, a ghost file has " + std::to_string(kGhostFileBytes));
+}
+
+// The first sample whose position lies outside the world's grid, where the replay could not put
+// the ghost; empty when every one is inside.
+std::string sample_outside_world(std::span<const uint8_t> bytes) {
+    auto inside = [](int32_t offset) { return offset + kLevelOrigin >= 0 && offset + kLevelOrigin < kWorldSize; };
+    for (int32_t s = 0; s < kGhostSamples; ++s) {
+        const uint8_t* sample = &bytes[kGhostHeaderBytes + 2 * static_cast<size_t>(s) * kGhostSampleValues];
+        const int32_t x = static_cast<int16_t>(read_le16(sample));
+        const int32_t z = static_cast<int16_t>(read_le16(sample + 4));
+        if (!inside(x) || !inside(z)) {
+            return "sample " + std::to_string(s) + " at x " + std::to_string(x) + ", z " + std::to_string(z) +
+                   ", outside the world";
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -56,6 +74,8 @@ GhostFile ghost_file_decode(std::span<const uint8_t> bytes, int32_t current_trac
     } else if (h.track != current_track) {
         ghost.load = GhostLoad::kOtherTrack;
         ghost.problem = "recorded on track " + std::to_string(h.track);
+    } else if (std::string outside = sample_outside_world(bytes); !outside.empty()) {
+        ghost = no_ghost(std::move(outside));
     } else {
         for (int32_t i = 0; i < kGhostValues; ++i) {
             values[static_cast<size_t>(i)] =

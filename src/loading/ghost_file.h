@@ -42,8 +42,9 @@ struct GhostFile {
 };
 
 // Decodes a file image. `values` (kGhostValues entries) receives the recording when it loads.
-// An image of another size, a model or track outside the tables, or a time of no run (0 or less,
-// as 327.68 s and more read) gives no ghost with the problem said.
+// An image of another size, a model or track outside the tables, a time of no run (0 or less,
+// as 327.68 s and more read) or a sample whose x or z lies outside the world gives no ghost with
+// the problem said.
 GhostFile ghost_file_decode(std::span<const uint8_t> bytes, int32_t current_track, std::span<int16_t> values);
 
 // Reads the track's ghost file and decodes it.

@@ -90,6 +90,12 @@ std::array<int32_t, kMastWords> mast_shape(int32_t scale_x, int32_t scale_y) {
     return s;
 }
 
+// Words from a shape's offset to the end of the car mesh.
+size_t room_after(const CarFiles& files, int32_t offset) {
+    return offset >= 0 && static_cast<size_t>(offset) <= files.mesh_words ? files.mesh_words - static_cast<size_t>(offset)
+                                                                          : 0;
+}
+
 }  // namespace
 
 void AssignComputerCars(RaceWorld& world) {
@@ -174,6 +180,7 @@ CarSetupResult SetUpCars(RaceWorld& world, const CarFiles& files, bool tall_cars
         }
         const Placement body = placement_at(files.placements, body_at);
         model.body = files.mesh + body.shape_offset;
+        model.body_room = room_after(files, body.shape_offset);
         int32_t* v = model.body + 2;
         const int32_t nv = shape_vertex_count(model.body);
         if (adjusted.insert(body.shape_offset).second) {
@@ -209,6 +216,7 @@ CarSetupResult SetUpCars(RaceWorld& world, const CarFiles& files, bool tall_cars
             }
             const size_t i = static_cast<size_t>(w);
             model.wheel[i] = shape;
+            model.wheel_room[i] = room_after(files, wheel.shape_offset);
             model.pivotX[i] = wheel.x - body.x;
             model.pivotZ[i] = wheel.z - body.z;
             int32_t max_z = -1000;

@@ -49,6 +49,8 @@ struct WheelInfo {
 struct CarModelSetup {
     int32_t* body = nullptr;  // in the car mesh, adjusted to stand on y = 0
     std::array<const int32_t*, kCarWheelCount> wheel{};
+    size_t body_room = 0;  // words from the body shape to the end of the car mesh
+    std::array<size_t, kCarWheelCount> wheel_room{};
     std::array<int32_t, kCarWheelCount> pivotX{}, pivotZ{};
     std::array<WheelInfo, kCarWheelCount> wheel_info{};
     int32_t front_axle = 0, rear_axle = 0;

@@ -1,5 +1,6 @@
 #include "race/ghost_car.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -47,25 +48,31 @@ void shimmer(std::vector<int32_t>& shape, int32_t colour) {
     }
 }
 
-void move(ObjectHandle& h, const char* failure) {
+// A failed move is logged once per object and race: a recording that leaves the world would
+// otherwise log the same lines every frame.
+void move(ObjectHandle& h, bool& reported, const char* failure) {
     const int32_t result = h.placed != 0 ? KX_MOVEOBJECT(&h) : KX_PLACEOBJECT(&h);
-    if (result != 0) {
+    if (result != 0 && !reported) {
+        reported = true;
         log_line("%s", failure);
     }
 }
 
 }  // namespace
 
-std::vector<int32_t> ghost_shape(const int32_t* shape, int32_t word_limit, int32_t pivot_x, int32_t pivot_z,
-                                 std::string* problem) {
-    const int32_t nv = shape_vertex_count(shape);
-    const int32_t nf = shape_face_count(shape);
+std::vector<int32_t> ghost_shape(const int32_t* shape, size_t available, int32_t word_limit, int32_t pivot_x,
+                                 int32_t pivot_z, std::string* problem) {
+    const bool counted = available >= 2;  // a mesh that ends before the counts holds no shape
+    const int32_t nv = counted ? shape_vertex_count(shape) : 0;
+    const int32_t nf = counted ? shape_face_count(shape) : 0;
     const int64_t words = 2 + 3 * static_cast<int64_t>(nv) + kTextureFaceWords * static_cast<int64_t>(nf);
     if (nv < 0 || nf < 0 || words > word_limit) {
         *problem = word_limit == kGhostBodyWords ? "TO LITTLE CAR MSH MEMORY!!\n" : "TO LITTLE WHEEL MSH MEMORY!!\n";
         return {};
     }
-    std::vector<int32_t> copy(shape, shape + words);
+    // Word for word as counted, never past the end of the mesh: words it lacks stay 0.
+    std::vector<int32_t> copy(static_cast<size_t>(words), 0);
+    std::copy_n(shape, counted ? std::min(static_cast<size_t>(words), available) : 0, copy.begin());
     for (int32_t v = 0; v < nv; ++v) {
         copy[2 + 3 * static_cast<size_t>(v)] += pivot_x;
         copy[2 + 3 * static_cast<size_t>(v) + 2] += pivot_z;
@@ -109,14 +116,15 @@ bool ghost_start(RaceWorld& world, bool enabled, bool loaded, bool other_track, 
         g.shown = false;
         return true;
     }
-    g.body_shape = ghost_shape(m.body, kGhostBodyWords, 0, 0, problem);
+    g.body_shape = ghost_shape(m.body, m.body_room, kGhostBodyWords, 0, 0, problem);
     if (g.body_shape.empty()) {
         return false;
     }
     for (size_t w = 0; w < kCarWheelCount; ++w) {
         g.wheel_shapes[w] = m.wheel[w] == nullptr
                                 ? std::vector<int32_t>{}
-                                : ghost_shape(m.wheel[w], kWheelShapeWordLimit, m.pivotX[w], m.pivotZ[w], problem);
+                                : ghost_shape(m.wheel[w], m.wheel_room[w], kWheelShapeWordLimit, m.pivotX[w],
+                                              m.pivotZ[w], problem);
         if (m.wheel[w] != nullptr && g.wheel_shapes[w].empty()) {
             return false;
         }
@@ -187,14 +195,14 @@ void ReplayGhostFrame(RaceWorld& world) {
     const double units = world.race.raceUnits;
     shimmer(g.body_shape, kShimmerColour + static_cast<int32_t>(3.0 * std::sin(units / 3.0)));
     pose(g.body, frame);
-    move(g.body, "FEL VID KX_MOVEOBJECT HANDLE GHOST\n");
+    move(g.body, g.body_move_reported, "FEL VID KX_MOVEOBJECT HANDLE GHOST\n");
     for (size_t w = 0; w < kCarWheelCount; ++w) {
         if (g.wheels[w].object == nullptr) {
             continue;
         }
         shimmer(g.wheel_shapes[w], kShimmerColour + static_cast<int32_t>(3.0 * std::sin((units + 9.0) / 3.0)));
         pose(g.wheels[w], frame);
-        move(g.wheels[w], "FEL VID KX_MOVEOBJECT HANDLE GHOST WHEEL\n");
+        move(g.wheels[w], g.wheel_move_reported[w], "FEL VID KX_MOVEOBJECT HANDLE GHOST WHEEL\n");
     }
 }
 

@@ -3,6 +3,7 @@
 // The ghost of a time trial: the best drive on the track replayed as a dark silhouette while the
 // player's drive is recorded into the same buffer, 72 frames a second for at most 300 seconds.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,14 +35,17 @@ struct GhostState {
     std::array<std::vector<int32_t>, kCarWheelCount> wheel_shapes;
     ObjectHandle body;
     std::array<ObjectHandle, kCarWheelCount> wheels{};
+    bool body_move_reported = false;  // a failed move is logged once a race
+    std::array<bool, kCarWheelCount> wheel_move_reported{};
 };
 
 // The darkened silhouette of a car shape: every face, read as an 11-word textured triangle, becomes
 // a 5-word flat face (code 20, shade level 1) over the same three vertices, packed in place; the
-// pivot is added to every vertex's x and z. Empty, with `problem` set, when the copy would exceed
-// `word_limit` words.
-std::vector<int32_t> ghost_shape(const int32_t* shape, int32_t word_limit, int32_t pivot_x, int32_t pivot_z,
-                                 std::string* problem);
+// pivot is added to every vertex's x and z. `available` is the words from the shape to the end of
+// its mesh: nothing past it is read, and the words counted beyond it read as 0. Empty, with
+// `problem` set, when the copy would exceed `word_limit` words.
+std::vector<int32_t> ghost_shape(const int32_t* shape, size_t available, int32_t word_limit, int32_t pivot_x,
+                                 int32_t pivot_z, std::string* problem);
 
 // The start of a time trial: the buffer (the loaded drive when `loaded`) and, for a ghost of this
 // track, the silhouettes of the ghost's model at car 0's start, created as world objects. False

@@ -176,7 +176,8 @@ void move_object(LooseObject& o) {
     h.a = static_cast<int32_t>(o.angle[0]);
     h.b = static_cast<int32_t>(o.angle[1]);
     h.c = static_cast<int32_t>(o.angle[2]);
-    if (KX_MOVEOBJECT(&h) != 0) {
+    if (KX_MOVEOBJECT(&h) != 0 && !o.move_reported) {
+        o.move_reported = true;  // once a race: an object thrown off the world fails every tick
         log_line("FEL VID KX_MOVEOBJECT COLLISION OBJECT\n");
     }
 }

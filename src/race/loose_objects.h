@@ -27,6 +27,7 @@ struct LooseObject {
     float mass = 0, inertia = 0;
     float particleCounter = 0;
     int32_t particlePeriod = 0;
+    bool move_reported = false;  // a failed move of its world object was logged this race
 };
 
 struct LooseObjects {
@@ -45,8 +46,8 @@ void refresh_car_object_motion(RaceWorld& world);
 void set_car_object_mass(RaceWorld& world);
 
 // One object tick of every loose object: knocks by the cars' wheels, flight, bounces, the move of
-// its world object ("FEL VID KX_MOVEOBJECT COLLISION OBJECT" when it fails) and the particles of
-// a smouldering one.
+// its world object ("FEL VID KX_MOVEOBJECT COLLISION OBJECT" the first time it fails in a race)
+// and the particles of a smouldering one.
 void MoveLooseObjects(RaceWorld& world);
 
 }  // namespace zv

@@ -140,11 +140,27 @@ inline bool surface_file_check(const uint8_t* bytes, size_t size, int32_t object
     l.span_count = static_cast<uint32_t>(spans);
     l.first_length = static_cast<uint32_t>(first);
     l.second_length = static_cast<uint32_t>(second);
+    // Each count is held against the bytes the file has left before it is multiplied, so no
+    // product can wrap.
+    uint64_t left = size - kSurfaceHeaderBytes;
+    auto take = [&left](uint64_t count, uint64_t bytes_each) {
+        if (count > left / bytes_each) {
+            return false;
+        }
+        left -= count * bytes_each;
+        return true;
+    };
+    const uint64_t cell_room = left / kSurfaceCellBytes;
+    if (static_cast<uint64_t>(l.per_row) > cell_room ||
+        static_cast<uint64_t>(l.rows) > cell_room / static_cast<uint64_t>(l.per_row)) {
+        return fail("%lld bytes, too few for %lld x %lld cells", static_cast<long long>(size), l.per_row, l.rows);
+    }
     l.cells = static_cast<uint64_t>(l.per_row) * static_cast<uint64_t>(l.rows);
-    const uint64_t need = kSurfaceHeaderBytes + l.cells * kSurfaceCellBytes + uint64_t{l.span_count} * kSurfaceSpanBytes +
-                          (uint64_t{l.first_length} + l.second_length) * kSurfaceRefBytes;
-    if (need > size) {
-        return fail("%lld bytes, its tables need %lld", static_cast<long long>(size), static_cast<long long>(need));
+    left -= l.cells * kSurfaceCellBytes;
+    if (!take(l.span_count, kSurfaceSpanBytes) || !take(l.first_length, kSurfaceRefBytes) ||
+        !take(l.second_length, kSurfaceRefBytes)) {
+        return fail("%lld bytes, too few for %lld spans and the references after them", static_cast<long long>(size),
+                    spans);
     }
     l.spans_at = kSurfaceHeaderBytes + static_cast<size_t>(l.cells) * kSurfaceCellBytes;
     l.refs_at = l.spans_at + static_cast<size_t>(l.span_count) * kSurfaceSpanBytes;

@@ -1,5 +1,7 @@
 #include "race/world_animation.h"
 
+#include <algorithm>
+
 #include "engine/objects.h"
 #include "platform/log.h"
 
@@ -31,10 +33,11 @@ bool animation_moving(const int32_t* words, size_t count, size_t p) {
            turn(f[5]) != turn(g[5]);
 }
 
-void AnimTick(int32_t* words, size_t count, std::vector<ObjectHandle>& handles) {
+void AnimTick(int32_t* words, size_t count, std::vector<ObjectHandle>& handles, std::vector<uint8_t>& reported) {
     if (words == nullptr) {
         return;
     }
+    reported.resize(std::max(reported.size(), handles.size()));
     for (size_t p = 0; p < handles.size(); ++p) {
         ObjectHandle& h = handles[p];
         const int64_t start = animation_record(words, count, p);
@@ -55,7 +58,8 @@ void AnimTick(int32_t* words, size_t count, std::vector<ObjectHandle>& handles) 
         h.a = turn(frame[3]);
         h.b = turn(frame[4]);
         h.c = turn(frame[5]);
-        if (KX_MOVEOBJECT(&h) != 0) {
+        if (KX_MOVEOBJECT(&h) != 0 && reported[p] == 0) {
+            reported[p] = 1;
             log_line("FEL VID KX_MOVEOBJECT ANIM OBJ\n");
         }
         record[1] += 1;

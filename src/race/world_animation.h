@@ -12,8 +12,10 @@ namespace zv {
 
 // One animation unit: every animated object whose engine object exists steps by its frame's
 // offset and takes the frame's angles. `words` are the level's positions already turned into
-// steps; `handles` the placed objects' handles in placement order.
-void AnimTick(int32_t* words, size_t count, std::vector<ObjectHandle>& handles);
+// steps; `handles` the placed objects' handles in placement order. A move that fails is logged
+// ("FEL VID KX_MOVEOBJECT ANIM OBJ") the first time only: `reported` keeps, per placement, the
+// objects already logged, and lives as long as the race.
+void AnimTick(int32_t* words, size_t count, std::vector<ObjectHandle>& handles, std::vector<uint8_t>& reported);
 
 // Word index of placed object p's animation record, -1 when it is not animated. Inline: the
 // trigger test asks it of every placed object for every car each tick. The loader checked every

@@ -108,6 +108,23 @@ TEST_F(MusicTest, AMinuteIs4500Frames) {
     EXPECT_FALSE(cd_state().disc_changed);
 }
 
+// A last page may claim any length: no track counts as longer than a day, so even 99 such
+// tracks add up on the disc.
+TEST_F(MusicTest, ALengthPastADayCountsAsADay) {
+    const std::string bell = test::read_file_bytes(kSounds / "bell.oga");
+    for (int n = 1; n <= kMusicMaxTracks; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Music/track%02d.ogg", n);
+        dir_.write(name, with_length(bell, n == 1 ? uint64_t{1} << 62 : uint64_t{0xFFFFFFFFFFFFull}));
+    }
+    enter();
+    ASSERT_TRUE(cd_read_table_of_contents());
+    EXPECT_EQ(music_track_length_ms(1), kMusicLongestMs);
+    EXPECT_EQ(music_track_length_ms(99), kMusicLongestMs);
+    EXPECT_EQ(cd_state().track_count, 99);
+    EXPECT_EQ(cd_state().total_frames, 150 + 99 * cd_frames_of_ms(kMusicLongestMs));
+}
+
 TEST_F(MusicTest, VolumeIsAllOrNothingBelow256) {
     track(1, "bell.oga");
     enter();

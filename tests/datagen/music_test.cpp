@@ -5,19 +5,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "audio/vorbis_decoder.h"
 #include "datagen/generators.h"
+#include "datagen/sound/ogg_encode.h"
 #include "datagen/sound/sequencer.h"
 #include "support/temp_dir.h"
-
-// The game's music decoder, compiled here once.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-value"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <stb/stb_vorbis.h>
-#pragma GCC diagnostic pop
 
 namespace zv {
 namespace {
@@ -67,33 +62,35 @@ TEST_F(MusicSet, TracksDecodeWithTheirRateChannelsAndLength) {
         const Bytes& ogg = track(n);
         const double planned = static_cast<double>(datagen::song_frames(datagen::songs()[static_cast<size_t>(n - 1)])) / 22050.0;
 
-        // What the game's scan reads: rate and total length.
-        int error = 0;
-        stb_vorbis* v = stb_vorbis_open_memory(ogg.data(), static_cast<int>(ogg.size()), &error, nullptr);
-        ASSERT_NE(v, nullptr) << track_path(n) << " error " << error;
-        const stb_vorbis_info info = stb_vorbis_get_info(v);
-        EXPECT_EQ(info.sample_rate, 22050u) << track_path(n);
+        // What the game's scan reads: rate and total length; then the whole decode, as the game
+        // streams it.
+        std::string problem;
+        VorbisDecoder* v = vorbis_open_memory(ogg.data(), ogg.size(), &problem);
+        ASSERT_NE(v, nullptr) << track_path(n) << ": " << problem;
+        const VorbisInfo info = vorbis_info(v);
+        EXPECT_EQ(info.rate, 22050) << track_path(n);
         EXPECT_EQ(info.channels, datagen::kMusicChannels) << track_path(n);
-        EXPECT_NEAR(stb_vorbis_stream_length_in_samples(v) / 22050.0, planned, 0.1) << track_path(n);
-        stb_vorbis_close(v);
-
-        // The whole decode: as long as planned, loud, never clipped.
-        int channels = 0;
-        int rate = 0;
-        short* pcm = nullptr;
-        const int frames = stb_vorbis_decode_memory(ogg.data(), static_cast<int>(ogg.size()), &channels, &rate, &pcm);
+        EXPECT_NEAR(static_cast<double>(vorbis_length_frames(v)) / 22050.0, planned, 0.1) << track_path(n);
+        const int channels = info.channels;
+        std::vector<int16_t> pcm;
+        std::vector<int16_t> block(static_cast<size_t>(1024 * channels));
+        while (const int32_t got = vorbis_read_interleaved(v, block.data(), channels, 1024)) {
+            pcm.insert(pcm.end(), block.begin(), block.begin() + got * channels);
+        }
+        vorbis_close(v);
+        const auto frames = static_cast<long>(pcm.size()) / channels;
         ASSERT_GT(frames, 0) << track_path(n);
-        EXPECT_NEAR(frames / 22050.0, planned, 0.1) << track_path(n);
+        EXPECT_NEAR(static_cast<double>(frames) / 22050.0, planned, 0.1) << track_path(n);
         EXPECT_GE(planned, 45.0);
         EXPECT_LE(planned, 90.0);
         int peak = 0;
         double power = 0.0;
-        const long count = static_cast<long>(frames) * channels;
+        const long count = frames * channels;
         for (long i = 0; i < count; ++i) {
-            peak = std::max(peak, std::abs(static_cast<int>(pcm[i])));
-            power += static_cast<double>(pcm[i]) * pcm[i];
+            const int16_t value = pcm[static_cast<size_t>(i)];
+            peak = std::max(peak, std::abs(static_cast<int>(value)));
+            power += static_cast<double>(value) * value;
         }
-        std::free(pcm);
         EXPECT_LT(peak, 32767) << track_path(n);
         EXPECT_GT(peak, 16000) << track_path(n);
         EXPECT_GT(std::sqrt(power / static_cast<double>(count)), 2000.0) << track_path(n) << ": mostly silent";
@@ -135,6 +132,49 @@ TEST_F(MusicSet, ValidatorCatchesDamagedStreams) {
     datagen::Problems problems;
     datagen::validate_music(root, problems);
     EXPECT_EQ(problems.list, std::vector<std::string>{"Music/track03.ogg: missing"});
+}
+
+// A player's file of more than two channels plays in stereo: a tone in one channel of a 5.1
+// stream (front left, centre, front right, rear left, rear right, LFE) reaches the sides that
+// channel stands on.
+TEST(MusicDecoder, SurroundChannelsReachTheirSides) {
+    constexpr int kChannels = 6, kRate = 22050, kFrames = kRate / 2;
+    const bool left[kChannels] = {true, true, false, true, false, true};
+    const bool right[kChannels] = {false, true, true, false, true, true};
+    for (int lit = 0; lit < kChannels; ++lit) {
+        SCOPED_TRACE(lit);
+        std::vector<float> frames(static_cast<size_t>(kFrames * kChannels), 0.0f);
+        for (int f = 0; f < kFrames; ++f) {
+            frames[static_cast<size_t>(f * kChannels + lit)] = 0.3f * std::sin(6.2831853f * 110.0f * f / kRate);
+        }
+        const Bytes ogg = datagen::encode_ogg_vorbis(frames, kChannels, kRate, 0.4f, 77, "surround");
+        std::string problem;
+        VorbisDecoder* v = vorbis_open_memory(ogg.data(), ogg.size(), &problem);
+        ASSERT_NE(v, nullptr) << problem;
+        EXPECT_EQ(vorbis_info(v).channels, kChannels);
+        std::vector<int16_t> block(2 * 1024);
+        double power[2] = {0, 0};
+        long count = 0;
+        while (const int32_t got = vorbis_read_interleaved(v, block.data(), 2, 1024)) {
+            for (int32_t f = 0; f < got; ++f) {
+                for (int side = 0; side < 2; ++side) {
+                    const double value = block[static_cast<size_t>(2 * f + side)];
+                    power[side] += value * value;
+                }
+            }
+            count += got;
+        }
+        vorbis_close(v);
+        ASSERT_EQ(count, kFrames);
+        for (int side = 0; side < 2; ++side) {
+            const double rms = std::sqrt(power[side] / static_cast<double>(count));
+            if ((side == 0 ? left : right)[lit]) {
+                EXPECT_GT(rms, 4000.0) << "side " << side;
+            } else {
+                EXPECT_LT(rms, 100.0) << "side " << side;
+            }
+        }
+    }
 }
 
 }  // namespace

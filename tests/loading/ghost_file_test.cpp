@@ -21,7 +21,9 @@ struct Ghost {
 TEST(GhostFile, ARunRoundTripsWithItsTimeInHundredthsAndFourNameBytes) {
     Ghost run;
     for (int32_t i = 0; i < kGhostValues; ++i) {
-        run.values[static_cast<size_t>(i)] = static_cast<int16_t>(i * 7 - 30000);
+        // Positions (values 0 and 2 of a sample) stay inside the world; the rest take any value.
+        const bool position = i % kGhostSampleValues == 0 || i % kGhostSampleValues == 2;
+        run.values[static_cast<size_t>(i)] = static_cast<int16_t>(position ? i * 7 % 51200 - 25600 : i * 7 - 30000);
     }
     ghost_file_encode(4, 6, 95.37, "MAGNUSSON", run.values, run.file.get());
     EXPECT_EQ((*run.file)[4] | ((*run.file)[5] << 8), 9537);
@@ -52,6 +54,15 @@ TEST(GhostFile, FilesThatCannotBeRacedAgainstAreIgnoredAndSaidWhy) {
         return std::string(reinterpret_cast<const char*>(run.file->data()), kGhostFileBytes);
     };
     const std::string good = image(2, 1, 60.0);
+    // A good run with one value of one sample changed: value 0 is x, value 2 is z, both offsets
+    // from the world's centre, which the world's grid covers from -25600 to 25599.
+    auto moved = [&](int32_t sample, int32_t value, int16_t to) {
+        std::string bytes = good;
+        const size_t at = kGhostHeaderBytes + 2 * (static_cast<size_t>(sample) * kGhostSampleValues + value);
+        bytes[at] = static_cast<char>(to & 0xFF);
+        bytes[at + 1] = static_cast<char>((to >> 8) & 0xFF);
+        return bytes;
+    };
     struct Case {
         const char* what;
         std::string bytes;  // "-" for no file
@@ -72,6 +83,12 @@ TEST(GhostFile, FilesThatCannotBeRacedAgainstAreIgnoredAndSaidWhy) {
         {"no time", image(2, 1, 0.004), GhostLoad::kNone, "(a time of 0 hundredths of a second)"},
         {"another track", image(2, 3, 60.0), GhostLoad::kOtherTrack,
          "Ghost car of another track: no ghost this race: GHOSTS\\GOLDRUSH.GST (recorded on track 3)\n"},
+        {"a sample left of the world", moved(12, 0, -25601), GhostLoad::kNone,
+         "No ghost car for this track: GHOSTS\\GOLDRUSH.GST (sample 12 at x -25601, z 0, outside the world)\n"},
+        {"the last sample past the far edge", moved(kGhostSamples - 1, 2, 25600), GhostLoad::kNone,
+         "(sample 21599 at x 0, z 25600, outside the world)"},
+        {"a sample on the world's first cell", moved(7, 0, -25600), GhostLoad::kLoaded, ""},
+        {"a sample on the world's last cell", moved(7, 2, 25599), GhostLoad::kLoaded, ""},
         {"good", good, GhostLoad::kLoaded, ""},
     };
     for (const Case& c : cases) {

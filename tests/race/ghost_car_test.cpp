@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/world.h"
+#include "platform/log.h"
 #include "race/race_world.h"
+#include "support/temp_dir.h"
 
 namespace zv {
 namespace {
@@ -37,18 +39,35 @@ std::unique_ptr<RaceWorld> time_trial() {
 TEST(GhostCar, SilhouettesAreFlatDarkFacesPackedInPlaceWithThePivot) {
     const std::vector<int32_t> wheel = textured(2);
     std::string problem;
-    const std::vector<int32_t> g = ghost_shape(wheel.data(), kWheelShapeWordLimit, 100, -7, &problem);
+    const std::vector<int32_t> g = ghost_shape(wheel.data(), wheel.size(), kWheelShapeWordLimit, 100, -7, &problem);
     ASSERT_EQ(g.size(), 2u + 9 + 2 * 5);
     EXPECT_EQ(g[2], 110);
     EXPECT_EQ(g[4], 23);
     EXPECT_EQ(std::vector<int32_t>(g.begin() + 11, g.end()), (std::vector<int32_t>{20, 0, 1, 2, 1, 20, 0, 1, 2, 1}));
 
     // 2 + 9 + 11 x 46 = 517 words fit a wheel's 520; 47 faces do not.
-    EXPECT_FALSE(ghost_shape(textured(46).data(), kWheelShapeWordLimit, 0, 0, &problem).empty());
-    EXPECT_TRUE(ghost_shape(textured(47).data(), kWheelShapeWordLimit, 0, 0, &problem).empty());
+    EXPECT_FALSE(ghost_shape(textured(46).data(), textured(46).size(), kWheelShapeWordLimit, 0, 0, &problem).empty());
+    EXPECT_TRUE(ghost_shape(textured(47).data(), textured(47).size(), kWheelShapeWordLimit, 0, 0, &problem).empty());
     EXPECT_EQ(problem, "TO LITTLE WHEEL MSH MEMORY!!\n");
-    EXPECT_TRUE(ghost_shape(textured(200).data(), kGhostBodyWords, 0, 0, &problem).empty());
+    EXPECT_TRUE(ghost_shape(textured(200).data(), textured(200).size(), kGhostBodyWords, 0, 0, &problem).empty());
     EXPECT_EQ(problem, "TO LITTLE CAR MSH MEMORY!!\n");
+}
+
+// A shape that counts more faces than its mesh holds: the copy stops at the mesh's end (the
+// buffer's words after it belong to something else) and the faces it lacks are empty.
+TEST(GhostCar, TheCopyStopsAtTheEndOfTheMesh) {
+    const std::vector<int32_t> buffer = textured(3);
+    const size_t mesh_end = 2 + 9 + 11 + 4;  // one whole face, four words of the second
+    std::string problem;
+    const std::vector<int32_t> g = ghost_shape(buffer.data(), mesh_end, kGhostBodyWords, 0, 0, &problem);
+    ASSERT_EQ(g.size(), 2u + 9 + 3 * 5);
+    EXPECT_EQ(std::vector<int32_t>(g.begin() + 11, g.end()),
+              (std::vector<int32_t>{20, 0, 1, 2, 1, 20, 0, 1, 2, 1, 20, 0, 0, 0, 1}))
+        << "the second face's vertices are in the mesh, the third face is not";
+    for (const size_t end : {size_t{0}, size_t{1}}) {
+        EXPECT_EQ(ghost_shape(buffer.data(), end, kGhostBodyWords, 0, 0, &problem), (std::vector<int32_t>{0, 0}))
+            << "no room for the counts: an empty shape";
+    }
 }
 
 TEST(GhostCar, RecordingStoresThePoseAndStopsAfterThreeHundredSeconds) {
@@ -118,8 +137,10 @@ TEST(GhostCar, TheGhostDrivesItsRecordingAndLeadsWhenAhead) {
     std::vector<int32_t> wheel = textured(1);
     CarModelSetup& m = w->cars.models[2];
     m.body = body.data();
-    for (auto& wh : m.wheel) {
-        wh = wheel.data();
+    m.body_room = body.size();
+    for (size_t i = 0; i < kCarWheelCount; ++i) {
+        m.wheel[i] = wheel.data();
+        m.wheel_room[i] = wheel.size();
     }
     std::vector<int16_t> frames(static_cast<size_t>(kGhostFrames) * kGhostFrameValues, 0);
     frames[0] = 500;
@@ -142,6 +163,43 @@ TEST(GhostCar, TheGhostDrivesItsRecordingAndLeadsWhenAhead) {
     w->cars.state[0].section = 13;
     ghost_position_check(*w);
     EXPECT_EQ(w->cars.state[0].position, 1);
+    engine_release();
+}
+
+// A recording that leaves the world (the file reader refuses such files; this one was made here):
+// each of the ghost's five objects logs its failed move once a race, not once a frame.
+TEST(GhostCar, ARecordingOffTheWorldIsLoggedOncePerObject) {
+    const test::TempDir dir;
+    const test::ScopedCwd cwd(dir.path());
+    ASSERT_NE(engine_init(), nullptr);
+    ASSERT_EQ(world_objects_init(51200, 51200, 20), 0);
+    auto w = time_trial();
+    std::vector<int32_t> body = textured(3);
+    std::vector<int32_t> wheel = textured(1);
+    CarModelSetup& m = w->cars.models[0];
+    m.body = body.data();
+    m.body_room = body.size();
+    for (size_t i = 0; i < kCarWheelCount; ++i) {
+        m.wheel[i] = wheel.data();
+        m.wheel_room[i] = wheel.size();
+    }
+    std::vector<int16_t> frames(static_cast<size_t>(kGhostFrames) * kGhostFrameValues, 0);
+    for (size_t f = 0; f < static_cast<size_t>(kGhostFrames); ++f) {
+        frames[f * kGhostFrameValues] = -30000;
+    }
+    std::string problem;
+    ASSERT_TRUE(ghost_start(*w, true, true, false, 0, 6000, frames, &problem)) << problem;
+    log_set_to_file(true);
+    log_open();
+    for (int frame = 0; frame < 50; ++frame) {
+        ReplayGhostFrame(*w);
+    }
+    log_close();
+    log_set_to_file(false);
+    EXPECT_EQ(test::read_file_bytes(dir.path() / kLogFileName),
+              "FEL VID KX_MOVEOBJECT HANDLE GHOST\n"
+              "FEL VID KX_MOVEOBJECT HANDLE GHOST WHEEL\nFEL VID KX_MOVEOBJECT HANDLE GHOST WHEEL\n"
+              "FEL VID KX_MOVEOBJECT HANDLE GHOST WHEEL\nFEL VID KX_MOVEOBJECT HANDLE GHOST WHEEL\n");
     engine_release();
 }
 

@@ -1,5 +1,5 @@
 // Loose objects: a car's wheels knock a resting object away (audibly only when hit hard), the
-// object flies and comes to rest on the ground, and a move off the world is logged and survived.
+// object flies and comes to rest on the ground, and a move off the world is logged once and survived.
 #include "race/loose_objects.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +113,7 @@ TEST(LooseObjects, AKnockedObjectFallsAndAResolvedObjectCanBeKnockedAgain) {
     EXPECT_EQ(cone.flying, 1);
 }
 
-TEST(LooseObjects, AMoveOffTheWorldIsLoggedAndTheObjectGoesOn) {
+TEST(LooseObjects, AMoveOffTheWorldIsLoggedOnceAndTheObjectGoesOn) {
     test::TempDir dir;
     test::ScopedCwd cwd(dir.path());
     ASSERT_NE(engine_init(), nullptr);
@@ -134,12 +134,16 @@ TEST(LooseObjects, AMoveOffTheWorldIsLoggedAndTheObjectGoesOn) {
     log_open();
     MoveLooseObjects(*w);  // to 51180: inside
     MoveLooseObjects(*w);  // to the edge, 51200, which no cell holds
+    const double edge = w->loose.list[0].x;
+    for (int tick = 0; tick < 20; ++tick) {
+        MoveLooseObjects(*w);  // further out, failing every tick
+    }
     log_close();
     log_set_to_file(false);
-    EXPECT_EQ(w->loose.list[0].x, 51200);
+    EXPECT_EQ(edge, 51200);
     EXPECT_EQ(handle.object->x, 51179) << "the world object stays where it last moved";
     const std::string log = test::read_file_bytes(dir.path() / kLogFileName);
-    EXPECT_EQ(log, "FEL VID KX_MOVEOBJECT COLLISION OBJECT\n");
+    EXPECT_EQ(log, "FEL VID KX_MOVEOBJECT COLLISION OBJECT\n") << "once a race, not once a tick";
     engine_release();
 }
 

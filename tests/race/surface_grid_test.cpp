@@ -2,6 +2,8 @@
 // lists, the choice between triangles over one point and the height of a triangle's plane.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/le_bytes.h"
@@ -150,6 +152,20 @@ TEST(SurfaceGrid, DamagedFilesAreRefusedWholeAndTheGridAnswersNothing) {
         EXPECT_FALSE(problem.empty()) << d.what;
         EXPECT_TRUE(grid.cells.empty() && grid.spans.empty() && grid.objects.empty()) << d.what;
         EXPECT_EQ(QuerySurface(grid, 210, 0, 320).code, -1) << d.what;
+    }
+    // Counts whose sizes wrap when multiplied: 2147483647 x 715827883 cells of 12 bytes make
+    // 2^64 - 4 bytes, which with the header would read as a table of 32 bytes.
+    for (const auto& [per_row, rows] : {std::pair<uint32_t, uint32_t>{2147483647u, 715827883u}, {715827883u, 2147483647u},
+                                        {2147483647u, 2147483647u}}) {
+        std::vector<uint8_t> bad(kSurfaceHeaderBytes + kSurfaceCellBytes);
+        const uint32_t header[9] = {1, 0, 1000, 1000, per_row, rows, 0, 0, 0};
+        for (size_t i = 0; i < 9; ++i) {
+            write_le32(bad.data() + 4 * i, header[i]);
+        }
+        SurfaceGrid grid;
+        std::string problem;
+        EXPECT_FALSE(surface_grid_load(grid, bad.data(), bad.size(), scene.objects, &problem)) << per_row << " x " << rows;
+        EXPECT_NE(problem.find("too few for"), std::string::npos) << problem;
     }
 }
 

@@ -222,6 +222,22 @@ TEST(RaceLoading, DamagedOrMissingFilesEndTheLoadWithTheirMessage) {
          1, "LEVELS\\USA\\USA.TRI: "},
         {"surface grid cut short", [](const fs::path& d) { truncate_file(d / kUsa / "USA.SRF", 100); }, 1,
          "LEVELS\\USA\\USA.SRF: "},
+        {"surface grid of more cells than a 64-bit size counts",
+         [](const fs::path& d) {
+             poke_word(d / kUsa / "USA.SRF", 4, 2147483647);
+             poke_word(d / kUsa / "USA.SRF", 5, 715827883);
+         },
+         1, "LEVELS\\USA\\USA.SRF: "},
+        {"colour table of one byte", [](const fs::path& d) { truncate_file(d / kUsa / "USA.TAB", 1); }, 1,
+         "LEVELS\\USA\\USA.TAB: holds 1 bytes, fewer than the 65536 of a colour table"},
+        {"half a colour table", [](const fs::path& d) { truncate_file(d / kUsa / "USA.TAB", 32768); }, 1,
+         "LEVELS\\USA\\USA.TAB: holds 32768 bytes"},
+        {"half a shade table", [](const fs::path& d) { truncate_file(d / kUsa / "USA.SHD", 32768); }, 1,
+         "LEVELS\\USA\\USA.SHD: holds 32768 bytes, fewer than the 65536 of a shade table"},
+        {"empty blend table", [](const fs::path& d) { truncate_file(d / kUsa / "USA.PAN", 0); }, 1,
+         "LEVELS\\USA\\USA.PAN: holds 0 bytes, fewer than the 65536 of a blend table"},
+        {"palette cut short", [](const fs::path& d) { truncate_file(d / kUsa / "USA.COL", 500); }, 1,
+         "LEVELS\\USA\\USA.COL: holds 500 bytes, fewer than the 776 of a palette"},
         {"missing engine tables",
          [](const fs::path& d) {
              for (const char* model : kCarModelDirs) {
@@ -238,6 +254,9 @@ TEST(RaceLoading, DamagedOrMissingFilesEndTheLoadWithTheirMessage) {
         ASSERT_TRUE(run.status.has_value());
         EXPECT_EQ(*run.status, c.status) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        // The sanitizer build reports any read outside a buffer here.
+        EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("runtime error:"), std::string::npos) << run.err;
     }
 }
 
