@@ -330,12 +330,12 @@ bool move_unreadable_aside() {
         } else {
             std::snprintf(name, sizeof name, "%s.bad%d", kSettingsFile, static_cast<int>(n));
         }
-        if (data_exists(name, nullptr, 0)) {
-            continue;
-        }
         if (data_rename(kSettingsFile, name)) {
             log_line("%s could not be read: kept as %s\n", kSettingsFile, name);
             return true;
+        }
+        if (data_exists(name, nullptr, 0)) {
+            continue;  // an earlier copy: the rename never replaces it
         }
         log_line("Cannot move %s aside to %s; settings not saved\n", kSettingsFile, name);
         return false;
