@@ -8,10 +8,12 @@
 
 #include "display/display.h"
 #include "frontend/frontend.h"
+#include "frontend/race_loading.h"
 #include "platform/crash_report.h"
 #include "platform/game_clock.h"
 #include "platform/harness.h"
 #include "platform/input.h"
+#include "race/race_instance.h"
 #include "shell/app_events.h"
 #include "shell/engine_runtime.h"
 #include "shell/first_init.h"
@@ -78,9 +80,13 @@ void main_loop() {
         }
         if (app_handle_event(code)) {
             // Closed from outside (window close, SIGTERM) rather than through QUIT: the
-            // settings are saved all the same.
+            // settings are saved all the same, a race's with what it has settled.
             if (g_shell.shutdown_done == 0) {
-                frontend_save_on_close();
+                if (race_loaded()) {
+                    race_save_on_close(race_world());
+                } else {
+                    frontend_save_on_close();
+                }
             }
             return;
         }
