@@ -124,7 +124,7 @@ DurableWrite durable_write(const std::string& target, const void* bytes, size_t 
     durable_remove_leftovers(target);
     // Created exclusively under a fresh name: an existing file or link is never opened.
     std::string temp = target + kDurableTempMark + std::string(kTempRandomChars, 'X');
-    const int fd = mkstemp(temp.data());
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         return DurableWrite::kNotOpened;
     }
