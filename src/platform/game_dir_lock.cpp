@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,13 +41,6 @@ const char* game_dir_name() {
         g_dir[1] = '\0';
     }
     return g_dir;
-}
-
-void game_dir_lock_release() {
-    if (g_lock_fd >= 0) {
-        close(g_lock_fd);
-        g_lock_fd = -1;
-    }
 }
 
 }  // namespace zv

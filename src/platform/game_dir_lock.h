@@ -17,7 +17,4 @@ GameDirLock game_dir_lock_take();
 // The working directory's absolute path, for messages; "?" when it cannot be told.
 const char* game_dir_name();
 
-// Lets the lock go (tests).
-void game_dir_lock_release();
-
 }  // namespace zv
