@@ -1,11 +1,15 @@
-# zv_add_library(NAME DIR [DEPS ...] [PRIVATE_DEPS ...]): one static library per subsystem, built
-# from every .cpp in DIR. Headers are included as "subsystem/file.h" from src/. DEPS are the
-# libraries whose headers this one's headers include; PRIVATE_DEPS only its sources use.
+# zv_add_library(NAME DIR [DEPS ...] [PRIVATE_DEPS ...] [EXCLUDE file.cpp ...]): one static
+# library per subsystem, built from every .cpp in DIR but the EXCLUDE ones (built into a library
+# of their own). Headers are included as "subsystem/file.h" from src/. DEPS are the libraries
+# whose headers this one's headers include; PRIVATE_DEPS only its sources use.
 function(zv_add_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   # entry.cpp holds a program's main function; it belongs to the executable, not the library.
   list(FILTER _srcs EXCLUDE REGEX "/entry\\.cpp$")
+  foreach(_excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM _srcs ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${_excluded})
+  endforeach()
   if(NOT _srcs)
     # A subsystem with headers only so far.
     add_library(${name} INTERFACE)

@@ -492,13 +492,15 @@ void frontend_save_on_close() {
     }
     if (g_front.entered) {
         commit_and_save();
-    } else {
-        settings_save(g_front.settings);
+    } else if (const SettingsBlock* kept = settings_unsaved()) {
+        const SettingsBlock record = *kept;
+        settings_save(record);
     }
 }
 
 void frontend_reset_for_tests() {
     frontend_exit();
+    settings_forget_unsaved();
     g_front.settings_loaded = false;
     g_front.intro_pending = true;
     g_front.no_sound_notice_shown = false;

@@ -13,9 +13,10 @@ bool frontend_enter();
 MenuResult frontend_tick();
 void frontend_exit();
 
-// The program is ending from outside the menus (window closed, SIGTERM): saves the settings as
-// QUIT -> YES does, committing the menus' choices while they run. Nothing is saved before the
-// settings were first loaded.
+// The program is ending from outside (window closed, SIGTERM) while no race is loaded: in the
+// menus saves the settings as QUIT -> YES does, committing their choices. Outside the menus their
+// copy is older than the file, so only a record whose save failed is tried again. Nothing is
+// saved before the settings were first loaded.
 void frontend_save_on_close();
 
 struct SettingsBlock;

@@ -106,8 +106,9 @@ enum TextureSet : int32_t { kSetLevel = 0, kSetCars = 1 };
 
 struct RaceLoad {
     bool loaded = false;
+    bool racing = false;  // loaded to the end: the race frames run
     int32_t pool = -1;
-    SettingsBlock settings;
+    SettingsBlock settings;  // the race's own copy, settled into at its end
     int32_t track = 0;
     int32_t views = 1;
     uint8_t* work1 = nullptr;
@@ -158,12 +159,18 @@ const uint8_t* palette_rgb() {
 
 void read_settings(RaceWorld& world) {
     SettingsBlock block;
-    const int32_t result = settings_read_file(kSettingsFile, block);
-    if (result == kFileNotFound || result == kFileOpenFailed) {
-        fatal_exit(1, "Error while trying to read %s\n", kSettingsFile);
-    }
-    if (result != kFileOk || block.version != kSettingsVersion) {
-        fatal_exit(1, "LOAD ERROR\n");
+    if (const SettingsBlock* kept = settings_unsaved()) {
+        // The last save did not reach the file: the file is older than the race that was set up.
+        log_line("%s could not be written; the race takes the settings kept in memory\n", kSettingsFile);
+        block = *kept;
+    } else {
+        const int32_t result = settings_read_file(kSettingsFile, block);
+        if (result == kFileNotFound || result == kFileOpenFailed) {
+            fatal_exit(1, "Error while trying to read %s\n", kSettingsFile);
+        }
+        if (result != kFileOk || block.version != kSettingsVersion) {
+            fatal_exit(1, "LOAD ERROR\n");
+        }
     }
     settings_sanitise(block);
     g_load.settings = block;
@@ -460,7 +467,8 @@ void read_ghost(RaceWorld& world) {
     }
 }
 
-// A finished time trial faster than the ghost it raced becomes the track's ghost.
+// A finished time trial faster than the ghost it raced becomes the track's ghost. A ghost that
+// cannot be written is logged and the game goes on: the race's records are saved all the same.
 void save_ghost(RaceWorld& world) {
     if (!ghost_to_save(world)) {
         return;
@@ -469,9 +477,9 @@ void save_ghost(RaceWorld& world) {
     const DriverRecord& driver = world.drivers.records[0];
     ghost_file_encode(driver.car_model, g_load.track, world.cars.state[0].raceTime, driver.name.data(),
                       world.ghost.frames, image.get());
-    const std::string path = ghost_file_path(g_load.track);
-    if (engine_write_file(path.c_str(), image->data(), kGhostFileBytes) != kFileOk) {
-        fatal_exit(1, "Error while saving ghostcar!\n");
+    if (!ghost_file_write(g_load.track, *image)) {
+        log_line("Error while saving ghostcar!\n");
+        log_line("%s could not be written; the run is not kept as the ghost\n", ghost_file_path(g_load.track).c_str());
     }
 }
 
@@ -506,6 +514,21 @@ void present_black() {
     }
 }
 
+// The view size and resolution as last set during the race.
+void take_display_settings(SettingsBlock& block) {
+    if (race_display_ready()) {
+        block.view_shrink = race_display_view_shrink();
+        block.resolution = race_display_resolution();
+        block.screen_size = 3 - block.view_shrink;
+    }
+}
+
+void save_race_settings(const SettingsBlock& block) {
+    if (!settings_save(block)) {
+        log_line("Could not write %s at the end of the race\n", kSettingsFile);
+    }
+}
+
 void write_settings(const RaceWorld& world) {
     SettingsBlock& block = g_load.settings;
     const int32_t cars = world.setup.car_count;
@@ -516,14 +539,8 @@ void write_settings(const RaceWorld& world) {
             std::swap(block.grid_order[i], block.grid_order[j]);
         }
     }
-    if (race_display_ready()) {
-        block.view_shrink = race_display_view_shrink();
-        block.resolution = race_display_resolution();
-        block.screen_size = 3 - block.view_shrink;
-    }
-    if (settings_write_file(kSettingsFile, block) != kFileOk) {
-        log_line("Could not write %s at the end of the race\n", kSettingsFile);
-    }
+    take_display_settings(block);
+    save_race_settings(block);
 }
 
 }  // namespace
@@ -666,6 +683,24 @@ void race_load_stage3(RaceWorld& world) {
     }
     race_view_start(RaceViewInputs{g_load.colour_table, sky, g_load.car_objects.data(), start_light_handle()});
     start_race(world);
+    g_load.racing = true;
+}
+
+void race_save_on_close(RaceWorld& world) {
+    if (!g_load.loaded) {
+        return;
+    }
+    SettingsBlock block = g_load.settings;
+    if (g_load.racing) {
+        race_results_settle(world, block);
+        take_display_settings(block);
+    }
+    if (!settings_save(block)) {
+        log_line("Could not write %s as the game closed\n", kSettingsFile);
+    }
+    if (g_load.racing) {
+        save_ghost(world);
+    }
 }
 
 void race_release(RaceWorld& world) {
@@ -683,9 +718,11 @@ void race_release(RaceWorld& world) {
         engine_release();
         g_load.engine_started = false;
     }
+    race_results_settle(world, g_load.settings);
+    // The settings first: a ghost that cannot be written costs no records.
+    write_settings(world);
     save_ghost(world);
     world.ghost = GhostState{};
-    race_results_settle(world, g_load.settings);
     FreeRouteGates(world);
     track_geometry_release(world.track);
     world.cars = RaceCars{};
@@ -693,7 +730,6 @@ void race_release(RaceWorld& world) {
     race_car_voices_set(nullptr);
     world.notices = RaceNotices{};
     race_sounds_release();
-    write_settings(world);
     race_display_stop();
     if (g_load.loading_picture != nullptr) {
         pool_free_block(kDefaultPool, g_load.loading_picture);
@@ -704,9 +740,7 @@ void race_release(RaceWorld& world) {
         }
     }
     ClearTextureAnimations();
-    if (settings_write_file(kSettingsFile, g_load.settings) != kFileOk) {
-        log_line("Could not write %s at the end of the race\n", kSettingsFile);
-    }
+    save_race_settings(g_load.settings);
     present_black();
     pool_free(g_load.pool);
     loading_screen_close();

@@ -14,8 +14,13 @@ namespace zv {
 void race_load_stage1(RaceWorld& world);
 void race_load_stage2(RaceWorld& world);
 void race_load_stage3(RaceWorld& world);
-// The end of a race: black screen, releases in order, the settings written back.
+// The end of a race: black screen, releases in order, the settings written back (before the
+// ghost of a finished run, whose failed write is logged and costs nothing else).
 void race_release(RaceWorld& world);
+// The program is closed from outside while a race is loaded: saves the race's own record with
+// what the race has settled so far (the records and the ghost of a finished run), never the
+// menus' older copy. Releases nothing.
+void race_save_on_close(RaceWorld& world);
 
 // True from stage one to the end of the race.
 bool race_loaded();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 #include "frontend/texts.h"
@@ -22,6 +23,9 @@ constexpr int32_t kBestTimesAt = 0x1BF;
 constexpr int32_t kBestTableBytes = 60;
 // "zen_win.btz.bad", then ".bad1" up to ".bad9".
 constexpr int32_t kSettingsBadNames = 10;
+
+// A record whose save failed: newer than the file until a save goes through.
+std::optional<SettingsBlock> g_unsaved;
 
 // Three-letter codes of the car models, in model order.
 constexpr const char* kCarCodes[kCarModelCount] = {"COO", "BAN", "VAC", "ENF", "RED", "BUS",
@@ -330,12 +334,12 @@ bool move_unreadable_aside() {
         } else {
             std::snprintf(name, sizeof name, "%s.bad%d", kSettingsFile, static_cast<int>(n));
         }
-        if (data_exists(name, nullptr, 0)) {
-            continue;
-        }
         if (data_rename(kSettingsFile, name)) {
             log_line("%s could not be read: kept as %s\n", kSettingsFile, name);
             return true;
+        }
+        if (data_exists(name, nullptr, 0)) {
+            continue;  // an earlier copy: the rename never replaces it
         }
         log_line("Cannot move %s aside to %s; settings not saved\n", kSettingsFile, name);
         return false;
@@ -350,6 +354,11 @@ bool move_unreadable_aside() {
 void settings_load(SettingsBlock& block) {
     settings_defaults(block);
     SettingsBlock read = block;
+    if (g_unsaved) {
+        log_line("%s could not be written; the settings kept in memory stay in use\n", kSettingsFile);
+        block = *g_unsaved;
+        return;
+    }
     switch (examine_record_file(read)) {
     case RecordFile::kMissing:
         break;
@@ -379,14 +388,20 @@ bool settings_save(const SettingsBlock& block) {
     settings_defaults(on_disk);
     const RecordFile found = examine_record_file(on_disk);
     if (found != RecordFile::kMissing && found != RecordFile::kRecord && !move_unreadable_aside()) {
+        g_unsaved = block;
         return false;
     }
     if (settings_write_file(kSettingsFile, block) != kFileOk) {
         log_line("Cannot write %s; settings not saved\n", kSettingsFile);
+        g_unsaved = block;
         return false;
     }
+    g_unsaved.reset();
     return true;
 }
+
+const SettingsBlock* settings_unsaved() { return g_unsaved ? &*g_unsaved : nullptr; }
+void settings_forget_unsaved() { g_unsaved.reset(); }
 
 void settings_restore(SettingsBlock& block) {
     const int32_t unlocked = block.difficulty_unlocked;

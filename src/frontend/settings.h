@@ -89,12 +89,17 @@ void settings_sanitise(SettingsBlock& block);
 
 // Defaults, then the file when it holds a version-31 record; view shrink follows the screen size
 // and the difficulty is capped at the unlocked one. A file that is there but short, of another
-// version or unreadable is logged and left alone.
+// version or unreadable is logged and left alone. While a record waits unsaved (below), that
+// record is taken instead: it is newer than the file.
 void settings_load(SettingsBlock& block);
 // Replaces "zen_win.btz" with the record; a failed write leaves the old file in place. A file
 // there that holds no readable record is first renamed "zen_win.btz.bad" (".bad1"... when taken),
 // never overwritten. Failures are logged; false when nothing was saved.
 bool settings_save(const SettingsBlock& block);
+// The record of the last settings_save when that save failed, else nullptr: the race and the
+// menus take it rather than the older file, and a later save that succeeds clears it.
+const SettingsBlock* settings_unsaved();
+void settings_forget_unsaved();
 // The engine's file calls for the record: 1 on success, else a file result code.
 int32_t settings_read_file(const char* path, SettingsBlock& block);
 int32_t settings_write_file(const char* path, const SettingsBlock& block);

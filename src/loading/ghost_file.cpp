@@ -6,10 +6,16 @@
 
 #include "engine/placements.h"
 #include "game_facts.h"
+#include "platform/data_file.h"
 #include "platform/engine_file.h"
 #include "platform/le_bytes.h"
 
 namespace zv {
+namespace {
+
+constexpr const char* kGhostFolder = "GHOSTS";
+
+}  // namespace
 
 std::string ghost_file_path(int32_t track) {
     if (track < 0 || track >= kTrackCount) {
@@ -131,6 +137,13 @@ std::array<uint8_t, kGhostFileBytes>* ghost_file_encode(int32_t car_model, int32
         write_le16(&(*out)[kGhostHeaderBytes + 2 * i], static_cast<uint16_t>(values[i]));
     }
     return out;
+}
+
+bool ghost_file_write(int32_t track, const std::array<uint8_t, kGhostFileBytes>& image) {
+    const std::string path = ghost_file_path(track);
+    // The folder may have been removed by hand; a folder made again loses nothing.
+    return !path.empty() && data_make_directory(kGhostFolder) &&
+           engine_write_file(path.c_str(), image.data(), kGhostFileBytes) == kFileOk;
 }
 
 }  // namespace zv

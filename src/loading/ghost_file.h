@@ -59,4 +59,8 @@ std::array<uint8_t, kGhostFileBytes>* ghost_file_encode(int32_t car_model, int32
                                                          const char* name, std::span<const int16_t> values,
                                                          std::array<uint8_t, kGhostFileBytes>* out);
 
+// Writes a file image as the track's ghost file, making the GHOSTS folder when it is missing.
+// false when it could not be written; an earlier ghost file is then as it was.
+bool ghost_file_write(int32_t track, const std::array<uint8_t, kGhostFileBytes>& image);
+
 }  // namespace zv

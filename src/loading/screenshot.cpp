@@ -1,6 +1,7 @@
 #include "loading/screenshot.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "platform/data_file.h"
@@ -44,10 +45,21 @@ std::string screenshot_save(const uint8_t* pixels, int32_t width, int32_t height
     if (file.empty()) {
         return {};
     }
-    char name[32];
-    std::snprintf(name, sizeof name, "KDR%d.TGA", static_cast<int>(g_next_screenshot));
-    g_next_screenshot += 1;
-    return data_write_whole_safely(name, file.data(), file.size()) ? name : "";
+    // The numbers of earlier runs stay taken: a screenshot never replaces a file.
+    for (; g_next_screenshot < INT32_MAX; ++g_next_screenshot) {
+        char name[32];
+        std::snprintf(name, sizeof name, "KDR%d.TGA", static_cast<int>(g_next_screenshot));
+        switch (data_write_new(name, file.data(), file.size())) {
+        case SafeWrite::kWritten:
+            g_next_screenshot += 1;
+            return name;
+        case SafeWrite::kTaken:
+            continue;
+        default:
+            return {};
+        }
+    }
+    return {};
 }
 
 void screenshot_reset() { g_next_screenshot = 0; }

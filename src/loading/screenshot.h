@@ -16,9 +16,9 @@ constexpr int32_t kTargaPaletteBytes = 768;
 std::vector<uint8_t> screenshot_targa(const uint8_t* pixels, int32_t width, int32_t height,
                                       const uint8_t* palette_rgb);
 
-// Writes the next screenshot "KDR%d.TGA" in the working directory (counting from 0 in every run;
-// an existing file of that name is replaced) and answers its name, or "" when it could not be
-// written.
+// Writes the next screenshot "KDR%d.TGA" in the working directory under the lowest free number
+// from the last one taken (0 in a new run) and answers its name, or "" when it could not be
+// written. A name already there, in any letter case, is never replaced.
 std::string screenshot_save(const uint8_t* pixels, int32_t width, int32_t height, const uint8_t* palette_rgb);
 // Starts the count at 0 again, as a new run does.
 void screenshot_reset();

@@ -1,14 +1,12 @@
 #include "platform/data_file.h"
 
 #include <SDL3/SDL.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "platform/durable_file.h"
 #include "platform/legacy_path.h"
 
 namespace zv {
@@ -248,54 +246,56 @@ int32_t data_read_at(const char* path, int64_t offset, void* buffer, int32_t cou
     return got;
 }
 
-SafeWrite data_write_safely(const char* path, const void* buffer, size_t count) {
+namespace {
+
+SafeWrite write_resolved(const char* path, const void* buffer, size_t count, bool replace) {
     std::string target;
     if (!resolve_for_query(path, target) || (count > 0 && buffer == nullptr)) {
         return SafeWrite::kNotOpened;
     }
-    // A fresh temporary name beside the target, created exclusively: an existing file or link of
-    // any name is never opened, so nothing but the target can be replaced.
-    std::string temp = target + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        return SafeWrite::kNotOpened;
-    }
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool ok = fchmod(fd, 0666 & ~mask) == 0;
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    for (size_t done = 0; ok && done < count;) {
-        const ssize_t n = write(fd, bytes + done, count - done);
-        ok = n > 0;
-        done += ok ? static_cast<size_t>(n) : 0;
-    }
-    ok = fsync(fd) == 0 && ok;  // reaches the disk before the rename makes it the file
-    ok = close(fd) == 0 && ok;
-    if (ok && SDL_RenamePath(temp.c_str(), target.c_str())) {
+    switch (durable_write(target, buffer, count, replace)) {
+    case DurableWrite::kWritten:
         return SafeWrite::kWritten;
+    case DurableWrite::kNotOpened:
+        return SafeWrite::kNotOpened;
+    case DurableWrite::kTaken:
+        return SafeWrite::kTaken;
+    default:
+        return SafeWrite::kNotWritten;
     }
-    SDL_RemovePath(temp.c_str());
-    return SafeWrite::kNotWritten;
+}
+
+}  // namespace
+
+SafeWrite data_write_safely(const char* path, const void* buffer, size_t count) {
+    return write_resolved(path, buffer, count, true);
 }
 
 bool data_write_whole_safely(const char* path, const void* buffer, size_t count) {
     return data_write_safely(path, buffer, count) == SafeWrite::kWritten;
 }
 
+SafeWrite data_write_new(const char* path, const void* buffer, size_t count) {
+    // A name found in another letter case is taken as well.
+    std::string found;
+    if (resolve_for_query(path, found)) {
+        SDL_PathInfo info;
+        if (SDL_GetPathInfo(found.c_str(), &info)) {
+            return SafeWrite::kTaken;
+        }
+    }
+    return write_resolved(path, buffer, count, false);
+}
+
 bool data_rename(const char* from, const char* to) {
     std::string source;
     std::string target;
-    SDL_PathInfo info;
-    if (!resolve_for_query(from, source) || !resolve_for_query(to, target) ||
-        !SDL_GetPathInfo(source.c_str(), &info)) {
-        return false;
-    }
-    // The game is the only writer in its directory, so nothing comes between the check and the
-    // rename.
-    if (SDL_GetPathInfo(target.c_str(), &info)) {
-        return false;
-    }
-    return SDL_RenamePath(source.c_str(), target.c_str());
+    return resolve_for_query(from, source) && resolve_for_query(to, target) && durable_rename_new(source, target);
+}
+
+bool data_make_directory(const char* path) {
+    std::string host;
+    return resolve_for_query(path, host) && durable_make_directory(host);
 }
 
 bool data_list_files(const char* dir, DataListCallback cb, void* user) {

@@ -38,17 +38,23 @@ void data_free(void* buffer);
 // Reads `count` bytes from `offset`: the number read, -1 when the file does not open, 0 when the
 // seek fails.
 int32_t data_read_at(const char* path, int64_t offset, void* buffer, int32_t count);
-// Writes beside the target under a temporary name and renames it over the target, so a crash
-// mid-write leaves the previous file whole. false when anything fails; the target is then
-// untouched.
+// Writes beside the target under a temporary name, syncs it to the disk and renames it over the
+// target, then syncs the folder, so neither a crash mid-write nor a power cut loses the previous
+// file; temporaries an earlier crash left beside the target are removed first. false when
+// anything fails; the target is then untouched.
 bool data_write_whole_safely(const char* path, const void* buffer, size_t count);
 // The same write, telling a file that could not be created from one whose bytes did not all
 // reach it.
-enum class SafeWrite : int32_t { kWritten, kNotOpened, kNotWritten };
+enum class SafeWrite : int32_t { kWritten, kNotOpened, kNotWritten, kTaken };
 SafeWrite data_write_safely(const char* path, const void* buffer, size_t count);
-// Renames a file or directory; false when `to` already exists (it is never replaced) or the
-// rename fails.
+// The same write for a file that must not replace anything: kTaken when the name (in any letter
+// case) is already there, which is then left as it was.
+SafeWrite data_write_new(const char* path, const void* buffer, size_t count);
+// Renames a file or directory; false when `to` already exists (it is never replaced, not even by
+// a writer coming between a check and the rename) or the rename fails.
 bool data_rename(const char* from, const char* to);
+// Makes a folder whose parent exists; true when it is a folder afterwards.
+bool data_make_directory(const char* path);
 
 // Calls `cb` with the name of every regular file (or directory) of `dir`, sorted ascending
 // without regard to ASCII case, a prefix before the longer names it starts; stops when `cb`

@@ -1,7 +1,10 @@
 #include "platform/harness.h"
 
+#include <SDL3/SDL.h>
+
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +34,10 @@ struct HarnessState {
     std::string output_dir = ".";
     int32_t tick = -1;
     int32_t end_tick = 0;
+    // A scenario may end the run from outside instead, as a player or the system does: the
+    // window's close button or SIGTERM at this tick (-1: never).
+    int32_t close_tick = -1;
+    bool close_by_signal = false;
     std::vector<ScenarioKey> keys;
     size_t key_read = 0;
     int32_t key_sequence = 0;
@@ -135,6 +142,9 @@ void load_scenario(const char* path) {
         } else if (fields == 2 && std::strcmp(first, "end") == 0) {
             g_harness.end_tick = static_cast<int32_t>(tick);
             has_end = true;
+        } else if (fields == 2 && (std::strcmp(first, "close") == 0 || std::strcmp(first, "sigterm") == 0)) {
+            g_harness.close_tick = static_cast<int32_t>(tick);
+            g_harness.close_by_signal = first[0] == 's';
         } else {
             std::fclose(file);
             harness_fail("commande inconnue :", line);
@@ -247,8 +257,27 @@ bool harness_active() {
     return g_harness.active;
 }
 
+namespace {
+
+// The event reaches the main loop's next poll, after this tick's step.
+void close_from_outside() {
+    if (g_harness.close_by_signal) {
+        std::raise(SIGTERM);
+        return;
+    }
+    SDL_Event close;
+    SDL_zero(close);
+    close.type = SDL_EVENT_WINDOW_CLOSE_REQUESTED;
+    SDL_PushEvent(&close);
+}
+
+}  // namespace
+
 int32_t harness_next_tick() {
     g_harness.tick += 1;
+    if (g_harness.tick == g_harness.close_tick && g_harness.tick < g_harness.end_tick) {
+        close_from_outside();
+    }
     if (g_harness.tick >= g_harness.end_tick) {
         if (g_harness.trace != nullptr) {
             std::fclose(g_harness.trace);

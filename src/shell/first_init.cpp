@@ -43,9 +43,7 @@ FirstInitState g_init;
 
 // Without the data set nothing can run; say so plainly instead of vanishing.
 void check_data_set() {
-    DataFile* probe = data_open_read(kDataSetProbe);
-    if (probe != nullptr) {
-        data_close(probe);
+    if (game_data_set_present()) {
         return;
     }
     char cwd[1024] = "?";
@@ -59,6 +57,19 @@ void check_data_set() {
                  cwd, kDataSetProbe);
     std::exit(1);
 }
+
+}  // namespace
+
+bool game_data_set_present() {
+    DataFile* probe = data_open_read(kDataSetProbe);
+    if (probe == nullptr) {
+        return false;
+    }
+    data_close(probe);
+    return true;
+}
+
+namespace {
 
 bool set_mode(int32_t index) { return display_mode_from_index(index) && display_set_mode() == 1; }
 

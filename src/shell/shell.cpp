@@ -4,14 +4,19 @@
 #include <SDL3/SDL.h>
 #include <SDL3/SDL_main.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "display/display.h"
 #include "frontend/frontend.h"
+#include "frontend/race_loading.h"
 #include "platform/crash_report.h"
 #include "platform/game_clock.h"
+#include "platform/game_dir_lock.h"
 #include "platform/harness.h"
 #include "platform/input.h"
+#include "race/race_instance.h"
 #include "shell/app_events.h"
 #include "shell/engine_runtime.h"
 #include "shell/first_init.h"
@@ -58,6 +63,30 @@ void state_step() {
     }
 }
 
+// Two games in one directory would each save over the other's records: the second one stops
+// before it writes anything. A directory without a data set needs no lock; the first step
+// explains what is missing there.
+bool take_game_dir_lock() {
+    if (!game_data_set_present()) {
+        return true;
+    }
+    const GameDirLock lock = game_dir_lock_take();
+    const int error = errno;
+    switch (lock) {
+    case GameDirLock::kHeld:
+        return true;
+    case GameDirLock::kHeldByAnother:
+        std::fprintf(stderr, "zentravo: another game is running in %s (it holds %s); this one stops.\n",
+                     game_dir_name(), kGameDirLockFile);
+        return false;
+    case GameDirLock::kUnavailable:
+        break;
+    }
+    std::fprintf(stderr, "zentravo: cannot lock %s in %s: %s; going on without it.\n", kGameDirLockFile,
+                 game_dir_name(), std::strerror(error));
+    return true;
+}
+
 // Start-up failures end the program with status 1 and say why, instead of vanishing.
 int startup_failed(const char* what) {
     std::fprintf(stderr, "zentravo: %s: %s\n", what, SDL_GetError());
@@ -78,9 +107,13 @@ void main_loop() {
         }
         if (app_handle_event(code)) {
             // Closed from outside (window close, SIGTERM) rather than through QUIT: the
-            // settings are saved all the same.
+            // settings are saved all the same, a race's with what it has settled.
             if (g_shell.shutdown_done == 0) {
-                frontend_save_on_close();
+                if (race_loaded()) {
+                    race_save_on_close(race_world());
+                } else {
+                    frontend_save_on_close();
+                }
             }
             return;
         }
@@ -91,6 +124,9 @@ void main_loop() {
 
 int shell_main(int, char**) {
     crash_report_install_from_env();
+    if (!take_game_dir_lock()) {
+        return 1;
+    }
     g_shell.application_id = kApplicationId;
 
     SDL_SetMainReady();

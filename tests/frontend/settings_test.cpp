@@ -31,6 +31,9 @@ double f64_at(const std::string& bytes, size_t at) {
 
 class SettingsTest : public ::testing::Test {
 protected:
+    // A failed save of one test is no record waiting for the next.
+    SettingsTest() { settings_forget_unsaved(); }
+    ~SettingsTest() override { settings_forget_unsaved(); }
     test::TempDir dir_;
     test::ScopedCwd cwd_{dir_.path()};
 };
@@ -291,6 +294,30 @@ TEST_F(SettingsTest, AFailedSaveIsLogged) {
         EXPECT_NE(log.find("Cannot write zen_win.btz; settings not saved\n"), std::string::npos) << log;
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "zen_win.btz"));
     }
+}
+
+// A record whose save failed is newer than the file: loading takes it until a save succeeds.
+TEST_F(SettingsTest, ARecordThatCouldNotBeSavedIsKeptInMemoryUntilASaveSucceeds) {
+    SettingsBlock b;
+    settings_defaults(b);
+    b.track = 2;
+    ASSERT_TRUE(settings_save(b));
+    EXPECT_EQ(settings_unsaved(), nullptr);
+    b.track = 6;
+    {
+        const ScopedFileSizeLimit full_disk(1000);  // the record is 1431 bytes
+        EXPECT_FALSE(settings_save(b));
+    }
+    ASSERT_NE(settings_unsaved(), nullptr);
+    EXPECT_EQ(settings_unsaved()->track, 6);
+    SettingsBlock loaded;
+    settings_load(loaded);
+    EXPECT_EQ(loaded.track, 6) << "not the file's 2";
+    EXPECT_EQ(le32_at(test::read_file_bytes(dir_.path() / "zen_win.btz"), 0x0F3), 2);
+
+    ASSERT_TRUE(settings_save(loaded));
+    EXPECT_EQ(settings_unsaved(), nullptr);
+    EXPECT_EQ(le32_at(test::read_file_bytes(dir_.path() / "zen_win.btz"), 0x0F3), 6);
 }
 
 TEST_F(SettingsTest, RestoreKeepsProgressAndLanguage) {

@@ -113,6 +113,24 @@ TEST(GhostFile, FilesThatCannotBeRacedAgainstAreIgnoredAndSaidWhy) {
     }
 }
 
+// The GHOSTS folder is made again when it is missing; where it cannot be made the write fails
+// and leaves what stands there.
+TEST(GhostFile, WritingMakesTheGhostFolderWhenItIsMissing) {
+    Ghost run;
+    ghost_file_encode(0, 1, 80.5, "PL1", run.values, run.file.get());
+    const test::TempDir dir;
+    const test::ScopedCwd cwd(dir.path());
+    ASSERT_TRUE(ghost_file_write(1, *run.file));
+    const std::string written = test::read_file_bytes(dir.path() / "GHOSTS" / "GOLDRUSH.GST");
+    EXPECT_EQ(written, std::string(run.file->begin(), run.file->end()));
+
+    const test::TempDir blocked;
+    const test::ScopedCwd in_blocked(blocked.path());
+    blocked.write("GHOSTS", "not a folder");
+    EXPECT_FALSE(ghost_file_write(1, *run.file));
+    EXPECT_EQ(test::read_file_bytes(blocked.path() / "GHOSTS"), "not a folder");
+}
+
 TEST(GhostFile, PathsFollowTheTrackCode) {
     EXPECT_EQ(ghost_file_path(6), "GHOSTS\\TOKYOBUL.GST");
     EXPECT_EQ(ghost_file_path(7), "");

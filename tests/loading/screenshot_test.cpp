@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,17 +38,22 @@ TEST(Screenshot, TargaLayoutHeaderPaletteAndRowsFromTheTop) {
     }
 }
 
-TEST(Screenshot, EachShotIsTheNextNumberedFileThatImageToolsRead) {
+// Shots of earlier runs, in any letter case, keep their files: each new shot takes the next free
+// number.
+TEST(Screenshot, EachShotIsTheNextFreeNumberedFileThatImageToolsRead) {
     const test::TempDir dir;
     const test::ScopedCwd cwd(dir.path());
     dir.write("KDR0.TGA", "an older run's shot");
+    dir.write("kdr2.tga", "another");
     screenshot_reset();
     const std::vector<uint8_t> frame(320 * 200, 17);
     const std::vector<uint8_t> palette = ramp_palette();
-    for (int n = 0; n < 3; ++n) {
+    for (const int n : {1, 3, 4}) {
         EXPECT_EQ(screenshot_save(frame.data(), 320, 200, palette.data()), "KDR" + std::to_string(n) + ".TGA");
     }
-    for (int n = 0; n < 3; ++n) {
+    EXPECT_EQ(test::read_file_bytes(dir.path() / "KDR0.TGA"), "an older run's shot");
+    EXPECT_EQ(test::read_file_bytes(dir.path() / "kdr2.tga"), "another");
+    for (const int n : {1, 3, 4}) {
         const std::filesystem::path file = dir.path() / ("KDR" + std::to_string(n) + ".TGA");
         ASSERT_EQ(std::filesystem::file_size(file), 786u + 320u * 200u) << file;
         const std::string command = "identify -format '%w %h' '" + file.string() + "' 2>&1";
@@ -59,7 +65,10 @@ TEST(Screenshot, EachShotIsTheNextNumberedFileThatImageToolsRead) {
         EXPECT_EQ(std::string(line, got), "320 200") << file;
     }
     screenshot_reset();
-    EXPECT_EQ(screenshot_save(frame.data(), 320, 200, palette.data()), "KDR0.TGA") << "a new run counts from 0";
+    EXPECT_EQ(screenshot_save(frame.data(), 320, 200, palette.data()), "KDR5.TGA")
+        << "a new run counts from 0 past every number taken";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 6)
+        << "four new shots beside the two older ones, no temporary";
 }
 
 }  // namespace

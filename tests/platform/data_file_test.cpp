@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/durable_file.h"
 #include "support/temp_dir.h"
 
 namespace zv {
@@ -199,6 +200,83 @@ TEST_F(PlatformDataFile, FailedSafeWriteLeavesTheTargetAndNoTemporary) {
 
     EXPECT_FALSE(data_write_whole_safely("NO\\SUCH\\DIR.BIN", "data", 4));
     EXPECT_FALSE(data_write_whole_safely(std::string(2000, 'x').c_str(), "data", 4));
+}
+
+// A crash between making a temporary and renaming it leaves the temporary behind; the next save
+// of the same file removes it, and nothing that merely looks alike.
+TEST_F(PlatformDataFile, TheNextSaveRemovesTheTemporariesACrashLeft) {
+    const fs::path outside = dir_.write("outside/precious.txt", "precious");
+    dir_.write("zen_win.btz.tmp-Ab3dE9", "half a record");
+    dir_.write("zen_win.btz.tmp-000000", "another");
+    const std::vector<std::string> kept = {
+        "zen_win.btz.tmp-short",    // not six letters
+        "zen_win.btz.tmp-AAAAAAA",  // seven
+        "zen_win.btz.tmp-ab_def",   // not a letter or digit
+        "zen_win.btz.backup",       // the player's own
+        "other.bin.tmp-abcdef",     // another file's temporary
+        "zen_win.btz.XXXXXX",
+    };
+    for (const std::string& name : kept) {
+        dir_.write(name, "keep");
+    }
+    fs::create_symlink(outside, dir_.path() / "zen_win.btz.tmp-LINK00");
+    fs::create_directory(dir_.path() / "zen_win.btz.tmp-DIR000");
+
+    ASSERT_TRUE(data_write_whole_safely("ZEN_WIN.BTZ", "saved", 5));
+    EXPECT_EQ(read_file_bytes(dir_.path() / "ZEN_WIN.BTZ"), "saved");
+    EXPECT_FALSE(fs::exists(dir_.path() / "zen_win.btz.tmp-Ab3dE9"));
+    EXPECT_FALSE(fs::exists(dir_.path() / "zen_win.btz.tmp-000000"));
+    for (const std::string& name : kept) {
+        EXPECT_EQ(read_file_bytes(dir_.path() / name), "keep") << name;
+    }
+    EXPECT_TRUE(fs::is_symlink(dir_.path() / "zen_win.btz.tmp-LINK00")) << "a link is not the writer's";
+    EXPECT_EQ(read_file_bytes(outside), "precious");
+    EXPECT_TRUE(fs::is_directory(dir_.path() / "zen_win.btz.tmp-DIR000"));
+}
+
+// A write that may not replace finds the name taken whatever stands there, in any letter case,
+// also when the check before it was passed (the rename itself refuses), and leaves no temporary.
+TEST_F(PlatformDataFile, ANewFileNeverReplacesWhatIsThere) {
+    dir_.write("kdr0.tga", "last week's shot");
+    fs::create_symlink(dir_.path() / "nowhere", dir_.path() / "KDR1.TGA");
+    EXPECT_EQ(data_write_new("KDR0.TGA", "new", 3), SafeWrite::kTaken);
+    EXPECT_EQ(data_write_new("KDR1.TGA", "new", 3), SafeWrite::kTaken);
+    EXPECT_EQ(read_file_bytes(dir_.path() / "kdr0.tga"), "last week's shot");
+    EXPECT_TRUE(fs::is_symlink(dir_.path() / "KDR1.TGA"));
+    EXPECT_FALSE(fs::exists(dir_.path() / "nowhere"));
+    // Past the check: the rename is what refuses.
+    EXPECT_EQ(durable_write((dir_.path() / "kdr0.tga").string(), "new", 3, false), DurableWrite::kTaken);
+    EXPECT_EQ(read_file_bytes(dir_.path() / "kdr0.tga"), "last week's shot");
+
+    EXPECT_EQ(data_write_new("KDR2.TGA", "new", 3), SafeWrite::kWritten);
+    EXPECT_EQ(read_file_bytes(dir_.path() / "KDR2.TGA"), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 3) << "no temporary left";
+}
+
+// A kept copy is never replaced, not even a link that points nowhere (which a check that follows
+// links takes for a free name).
+TEST_F(PlatformDataFile, RenameNeverReplacesALinkStandingAtTheName) {
+    dir_.write("zen_win.btz", "unreadable");
+    fs::create_symlink(dir_.path() / "gone", dir_.path() / "zen_win.btz.bad");
+    EXPECT_FALSE(data_rename("zen_win.btz", "zen_win.btz.bad"));
+    EXPECT_TRUE(fs::is_symlink(dir_.path() / "zen_win.btz.bad"));
+    EXPECT_EQ(read_file_bytes(dir_.path() / "zen_win.btz"), "unreadable");
+    // Folders move too.
+    dir_.write("old/inside", "x");
+    ASSERT_TRUE(data_rename("OLD", "older"));
+    EXPECT_EQ(read_file_bytes(dir_.path() / "older/inside"), "x");
+}
+
+TEST_F(PlatformDataFile, AFolderIsMadeWhenMissingAndOnlyThen) {
+    EXPECT_TRUE(data_make_directory("GHOSTS"));
+    EXPECT_TRUE(fs::is_directory(dir_.path() / "GHOSTS"));
+    fs::create_directory(dir_.path() / "music");
+    EXPECT_TRUE(data_make_directory("MUSIC")) << "found in another letter case";
+    EXPECT_FALSE(fs::exists(dir_.path() / "MUSIC"));
+    dir_.write("FILMS", "a file stands there");
+    EXPECT_FALSE(data_make_directory("FILMS"));
+    EXPECT_EQ(read_file_bytes(dir_.path() / "FILMS"), "a file stands there");
+    EXPECT_FALSE(data_make_directory("NO\\SUCH\\PARENT"));
 }
 
 TEST_F(PlatformDataFile, SizesBeyondInt32AreReportedAsUnavailable) {

@@ -73,6 +73,22 @@ TEST_F(HarnessRun, TwoImagesAtOneTickAreConsecutiveFrames) {
     EXPECT_EQ(count, 2);
 }
 
+// A scenario can end its run from outside at a given tick, by the window's close button or by
+// SIGTERM: the game ends as it would for a player (status 0, the settings saved), without the
+// harness's closing line.
+TEST_F(HarnessRun, ARunCanBeClosedFromOutsideAtATick) {
+    for (const char* how : {"close", "sigterm"}) {
+        SCOPED_TRACE(how);
+        const test::ScenarioRun run =
+            session_.run(test::generated_data_dir(), std::string("200 ") + how + "\n1000 end\n");
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_FALSE(run.frames.empty());
+        EXPECT_EQ(run.frames.back().tick, 200);
+        EXPECT_EQ(run.out.find(" ticks\n"), std::string::npos) << run.out;
+        EXPECT_EQ(test::read_file_bytes(run.work_dir / "zen_win.btz").size(), 1431u);
+    }
+}
+
 TEST_F(HarnessRun, ScenarioErrorsStopWithStatusTwo) {
     struct Case {
         const char* scenario;

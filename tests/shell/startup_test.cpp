@@ -105,6 +105,40 @@ TEST(Startup, QuitFromOutsideSavesTheSettingsAndKeepsAnUnreadableFile) {
     EXPECT_EQ(saved.substr(0, 4), std::string("\x1f\0\0\0", 4)) << "version 31";
 }
 
+// Two games in one directory would each save their own records over the other's: the second
+// one stops at once, saying where, and writes nothing; once the first has ended, the directory
+// is free again.
+TEST(Startup, ASecondGameInTheSameDirectoryStopsAndSaysWhere) {
+    test::TempDir dir;
+    const auto data = dir.path() / "data";
+    std::filesystem::copy(test::generated_data_dir(), data, std::filesystem::copy_options::recursive);
+    const auto log = data / "Default.fil";
+    const auto started = [&] {
+        return test::read_file_bytes(log).find("Zentravo version 6.56 initiated\n") != std::string::npos;
+    };
+    test::GameProcess first(data);
+    ASSERT_TRUE(test::eventually(started, 20s)) << "stderr: " << first.err();
+    const std::string first_log = test::read_file_bytes(log);
+
+    test::GameProcess second(data);
+    const auto status = second.wait(20s);
+    ASSERT_TRUE(status.has_value()) << "the second game runs on";
+    EXPECT_EQ(*status, 1);
+    const std::string err = second.err();
+    EXPECT_NE(err.find("another game is running in " + std::filesystem::canonical(data).string()), std::string::npos)
+        << err;
+    EXPECT_TRUE(first.running());
+    EXPECT_EQ(test::read_file_bytes(log).rfind(first_log, 0), 0u) << "the first game's log is its own";
+
+    first.send_signal(SIGTERM);
+    ASSERT_EQ(first.wait(20s), 0);
+    std::filesystem::remove(log);
+    test::GameProcess third(data);
+    ASSERT_TRUE(test::eventually(started, 20s)) << "stderr: " << third.err();
+    third.send_signal(SIGTERM);
+    EXPECT_EQ(third.wait(20s), 0);
+}
+
 }  // namespace
 }  // namespace zv
 

@@ -1,10 +1,10 @@
 #include "datagen/data_tree.h"
 
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 
 #include "platform/crc32.h"
+#include "platform/durable_file.h"
 
 namespace zv::datagen {
 
@@ -56,25 +56,54 @@ std::string DataTree::manifest() const {
     return text;
 }
 
+std::set<std::string> DataTree::folders() const {
+    std::set<std::string> folders;
+    const auto add_parents = [&folders](std::filesystem::path path, bool itself) {
+        if (!itself) {
+            path = path.parent_path();
+        }
+        for (; !path.empty(); path = path.parent_path()) {
+            folders.insert(path.string());
+        }
+    };
+    for (const std::string& dir : directories_) {
+        add_parents(dir, true);
+    }
+    for (const auto& entry : files_) {
+        add_parents(entry.first, false);
+    }
+    return folders;
+}
+
 void DataTree::write(const std::filesystem::path& root) const {
     std::filesystem::create_directories(root);
     for (const std::string& dir : directories_) {
         std::filesystem::create_directories(root / dir);
     }
-    auto write_file = [&root](const std::string& path, const char* data, size_t size) {
+    // Each file reaches the disk before it is moved into place: a power cut after the moves
+    // leaves whole files, never names of empty ones.
+    auto write_file = [&root](const std::string& path, const void* data, size_t size) {
         const std::filesystem::path file = root / path;
         std::filesystem::create_directories(file.parent_path());
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(data, static_cast<std::streamsize>(size));
-        if (!out) {
+        if (!durable_create_file(file.string(), data, size)) {
             throw std::runtime_error("cannot write " + file.string());
         }
     };
     for (const auto& [path, bytes] : files_) {
-        write_file(path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        write_file(path, bytes.data(), bytes.size());
     }
     const std::string text = manifest();
     write_file(kManifestName, text.data(), text.size());
+    for (const std::string& folder : folders()) {
+        sync_folder(root / folder);
+    }
+    sync_folder(root);
+}
+
+void sync_folder(const std::filesystem::path& folder) {
+    if (!durable_sync_directory(folder.string())) {
+        throw std::runtime_error("cannot sync " + folder.string());
+    }
 }
 
 }  // namespace zv::datagen

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,11 @@ public:
     const Bytes* find(const std::string& path) const;
 
     // Writes every file and kManifestName (path, size, CRC-32 per line, sorted by path) below
-    // root, which must not exist yet or be empty.
+    // root, which must not exist yet or be empty; files and folders are synced to the disk.
     void write(const std::filesystem::path& root) const;
+    // Every folder the set's files and directories lie in, parents included ("" for the root is
+    // not listed).
+    std::set<std::string> folders() const;
     std::string manifest() const;
 
 private:
@@ -37,6 +41,9 @@ private:
 };
 
 uint32_t crc32(const uint8_t* data, size_t size);
+
+// fsync of a folder, so the names made or moved in it last; throws when it fails.
+void sync_folder(const std::filesystem::path& folder);
 
 // Little-endian writers.
 void put_u16(Bytes& out, uint32_t value);

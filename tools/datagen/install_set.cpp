@@ -118,7 +118,8 @@ bool same_file_system(const fs::path& a, const fs::path& b) {
 
 // Moves the staged files into place. The new manifest comes last: until it is in place the
 // previous one still names every file an interrupted install may have left, so running the
-// builder again finishes the job.
+// builder again finishes the job. The folders are synced before it moves, so no power cut can
+// keep the new manifest and lose a file it names, and after it, so the install lasts.
 void move_into_place(const DataTree& tree, const fs::path& staging, const fs::path& out,
                      const std::set<std::string>& previous) {
     for (const std::string& dir : tree.directories()) {
@@ -137,7 +138,12 @@ void move_into_place(const DataTree& tree, const fs::path& staging, const fs::pa
             }
         }
     }
+    for (const std::string& folder : tree.folders()) {
+        sync_folder(out / folder);
+    }
+    sync_folder(out);
     fs::rename(staging / kManifestName, out / kManifestName);
+    sync_folder(out);
 }
 
 }  // namespace
@@ -160,7 +166,9 @@ Problems install_data_set(const DataTree& tree, const fs::path& out_dir, SetVali
         tree.write(staging);
         problems = validate(staging);
         if (problems.list.empty()) {
-            fs::create_directories(out);
+            if (fs::create_directories(out)) {
+                sync_folder(out.parent_path());
+            }
             if (!same_file_system(staging, out)) {
                 problems.add("lies on another file system than its parent directory; cannot install into it");
             } else {
