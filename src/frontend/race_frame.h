@@ -1,16 +1,15 @@
 #pragma once
 
-// The race's work in a race frame, as the game flow calls it, and the tables that link the race
-// to the devices and its tick steps (its notices to the sounds and display: race_notices.h).
+// The race's work in a race frame, as the game flow calls it (the race's calls to the sounds,
+// display and devices: race_notices.h).
 #include <cstdint>
 
 #include "race/race_world.h"
 
 namespace zv {
 
-// At the end of loading: the race's links installed, the countdown started, the records read.
+// At the end of loading: the countdown started, the records read.
 void race_frame_start(RaceWorld& world, double lap_record, double track_record);
-void race_frame_stop();
 
 // Per accepted frame: the race units, the countdown and the race times.
 void race_frame_clock(RaceWorld& world, double frame_units);

@@ -660,7 +660,6 @@ void race_release(RaceWorld& world) {
     present_black();
     music_stop();
     race_view_stop();
-    race_frame_stop();
     if (g_load.engine_started) {
         set_transparent_table(nullptr);
         set_translucent_table(nullptr);

@@ -1,5 +1,6 @@
 #include "frontend/race_notices.h"
 
+#include <array>
 #include <cstdio>
 
 #include "frontend/race_car_sounds.h"
@@ -8,6 +9,7 @@
 #include "frontend/race_effects.h"
 #include "frontend/race_loading.h"
 #include "frontend/texts.h"
+#include "platform/input.h"
 #include "race/effect_kinds.h"
 #include "race/race_world.h"
 
@@ -36,6 +38,17 @@ void show_message(void* context, int32_t view, RaceMessage message, int32_t car,
     race_display_show_message(text, duration, period, view);
 }
 
+void poll_joysticks(void*, std::array<JoystickSlot, 2>& slots) {
+    joystick_poll();
+    for (int32_t i = 0; i < 2; ++i) {
+        const JoystickRecord& r = joystick_record(i);
+        JoystickSlot& s = slots[static_cast<size_t>(i)];
+        s.x = r.x;
+        s.y = r.y;
+        s.buttons = {r.button[0], r.button[1]};
+    }
+}
+
 }  // namespace
 
 void race_notices_install(RaceWorld& world) {
@@ -53,6 +66,8 @@ void race_notices_install(RaceWorld& world) {
     n.message = show_message;
     n.trigger_action = [](void*, RaceWorld& w, int32_t car) { return race_level_trigger_action(w, car); };
     n.set_car_mesh = [](void*, RaceWorld& w, int32_t car, bool flattened) { return race_wear_car_mesh(w, car, flattened); };
+    n.key_down = [](void*, int32_t key) { return key_down(key); };
+    n.poll_joysticks = poll_joysticks;
     world.notices = n;
 }
 

@@ -2,7 +2,7 @@
 
 // The one place the race's notices (race/race_notices.h) are connected to the program: sounds
 // and voices to the audio, effects to the effect pool, messages to the in-race display, trigger
-// objects and car meshes to the loaded level.
+// objects and car meshes to the loaded level, the players' devices to the input layer.
 namespace zv {
 
 struct RaceWorld;

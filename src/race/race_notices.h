@@ -1,10 +1,13 @@
 #pragma once
 
-// Everything the race tells the layers above it, in one table: sounds and voices, effect objects,
-// messages on the players' views, the level's trigger objects and the cars' body meshes. The
-// program fills it in once when a race has loaded and empties it when the race is released; an
-// empty slot does nothing, so tests and the headless race run without the audio, effects or
-// display. Every slot gets the table's `context` first.
+// Every call that leaves the race, in one table: sounds and voices, effect objects, messages on
+// the players' views, the level's trigger objects, the cars' body meshes, and the players' input
+// devices. The program fills it in once when a race has loaded and empties it when the race is
+// released; an empty slot does nothing (and a device reads as untouched), so tests and the
+// headless race run without the audio, effects, display or devices. Every slot gets the table's
+// `context` first. The race's own parts (physics, contacts, gearbox, drivers) call each other
+// directly.
+#include <array>
 #include <cstdint>
 
 #include "race/car_events.h"
@@ -15,6 +18,13 @@ struct RaceWorld;
 
 // What the race reports to the players: the display shows it in the player's language.
 enum class RaceMessage : int32_t { kLapRecord, kTrackRecord, kCarOut };
+
+// A legacy joystick record: axes -100...100 (y negative pushed forward), two buttons.
+struct JoystickSlot {
+    int32_t x = 0;
+    int32_t y = 0;
+    std::array<uint8_t, 2> buttons{};
+};
 
 struct RaceNotices {
     void* context = nullptr;
@@ -44,6 +54,11 @@ struct RaceNotices {
     int32_t (*trigger_action)(void* context, RaceWorld& world, int32_t car) = nullptr;
     // Swaps a car's body to its flattened or normal mesh; false when the swap failed.
     bool (*set_car_mesh)(void* context, RaceWorld& world, int32_t car, bool flattened) = nullptr;
+
+    // The local players' devices, read by their controls once per unit: a key's state (1 down),
+    // and the two joystick records, polled.
+    uint8_t (*key_down)(void* context, int32_t key) = nullptr;
+    void (*poll_joysticks)(void* context, std::array<JoystickSlot, 2>& slots) = nullptr;
 };
 
 }  // namespace zv
