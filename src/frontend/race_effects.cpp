@@ -29,19 +29,6 @@ struct RaceEffects {
 
 RaceEffects g_effects;
 
-void sky(double rain, double flash) {
-    if (!g_effects.have_palette) {
-        return;
-    }
-    std::array<uint8_t, 768> rgb{};
-    blend_sky(g_effects.palette.data(), rain, flash, rgb.data());
-    display_set_palette(rgb.data());
-}
-
-void thunder(double x, double z) {
-    sound_play_positional(kSoundThunder.bank, kSoundThunder.slot, kSoundThunder.number, 0, kThunderVolume, 0, 0, x, z);
-}
-
 // A looping voice started silent the first time it is asked for; its volume from then on.
 void loop_volume(int32_t& handle, const SoundId& id, int32_t volume) {
     if (handle == 0) {
@@ -58,17 +45,30 @@ void loop_volume(int32_t& handle, const SoundId& id, int32_t volume) {
     }
 }
 
-void weather_volume(int32_t view, int32_t volume) {
+}  // namespace
+
+void race_sky(double rain, double flash) {
+    if (!g_effects.have_palette) {
+        return;
+    }
+    std::array<uint8_t, 768> rgb{};
+    blend_sky(g_effects.palette.data(), rain, flash, rgb.data());
+    display_set_palette(rgb.data());
+}
+
+void race_thunder(double x, double z) {
+    sound_play_positional(kSoundThunder.bank, kSoundThunder.slot, kSoundThunder.number, 0, kThunderVolume, 0, 0, x, z);
+}
+
+void race_weather_volume(int32_t view, int32_t volume) {
     loop_volume(g_effects.weather_voices[static_cast<size_t>(view & 1)], kSoundLevelWeather, volume);
 }
 
-void source_volume(int32_t source, int32_t volume) {
+void race_source_volume(int32_t source, int32_t volume) {
     if (source >= 0 && source < kMaxSoundSources) {
         loop_volume(g_effects.source_voices[static_cast<size_t>(source)], kSoundLevelAmbience, volume);
     }
 }
-
-}  // namespace
 
 void blend_sky(const uint8_t* base, double rain, double flash, uint8_t* out) {
     for (size_t i = 0; i < 768; ++i) {
@@ -92,10 +92,6 @@ void race_effects_start(RaceWorld& world, const RaceEffectSettings& settings) {
     options.scale_x = scales.x;
     options.scale_y = scales.y;
     options.views = world.setup.two_players ? 2 : 1;
-    options.sky = sky;
-    options.thunder = thunder;
-    options.weather_volume = weather_volume;
-    options.source_volume = source_volume;
     effects_reset(options);
 }
 

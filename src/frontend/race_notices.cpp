@@ -66,6 +66,10 @@ void race_notices_install(RaceWorld& world) {
     n.message = show_message;
     n.trigger_action = [](void*, RaceWorld& w, int32_t car) { return race_level_trigger_action(w, car); };
     n.set_car_mesh = [](void*, RaceWorld& w, int32_t car, bool flattened) { return race_wear_car_mesh(w, car, flattened); };
+    n.sky = [](void*, double rain, double flash) { race_sky(rain, flash); };
+    n.thunder = [](void*, double x, double z) { race_thunder(x, z); };
+    n.weather_volume = [](void*, int32_t view, int32_t volume) { race_weather_volume(view, volume); };
+    n.source_volume = [](void*, int32_t source, int32_t volume) { race_source_volume(source, volume); };
     n.key_down = [](void*, int32_t key) { return key_down(key); };
     n.poll_joysticks = poll_joysticks;
     world.notices = n;

@@ -44,6 +44,14 @@ struct RaceNotices {
     void (*hard_hit)(void* context, int32_t car_a, int32_t car_b, double x_m, double z_m) = nullptr;
     void (*loose_particle)(void* context, double x, double y, double z, int32_t picture) = nullptr;
 
+    // The weather and the level's sounds: the palette towards the rain's sky by `rain`, then
+    // towards white by `flash` (0 = none); a thunder clap heard from (x, z); the loudness
+    // (65536 = full) of a view's weather voice and of a placed sound source.
+    void (*sky)(void* context, double rain, double flash) = nullptr;
+    void (*thunder)(void* context, double x, double z) = nullptr;
+    void (*weather_volume)(void* context, int32_t view, int32_t volume) = nullptr;
+    void (*source_volume)(void* context, int32_t source, int32_t volume) = nullptr;
+
     // A message on a player's view. (The display starts a player's finish timers from the car's
     // `finished` flag, so a finish needs no call of its own.)
     void (*message)(void* context, int32_t view, RaceMessage message, int32_t car, int32_t duration,
