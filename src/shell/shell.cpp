@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "display/display.h"
-#include "frontend/frontend.h"
+#include "frontend/menus/frontend.h"
 #include "platform/crash_report.h"
 #include "platform/game_clock.h"
 #include "platform/harness.h"
