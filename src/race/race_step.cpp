@@ -29,7 +29,7 @@ void race_tick(RaceWorld& world) {
     const int32_t n = world.cars.count;
     for (int32_t c = 0; c < n; ++c) {
         if (car_active(world, c)) {
-            CarTick(world, c);
+            car_tick(world, c);
         }
     }
     UpdatePositions(world);

@@ -422,7 +422,7 @@ bool race_display_setup(RaceWorld& world) {
     const Projection p = projection_for(g_display.resolution);
     set_camera_projection(world, p.focal_x, p.focal_y, p.near);
     const SpriteScales scales = sprite_scales_for(g_display.resolution);
-    SetMastScale(world, scales.x, scales.y);
+    set_mast_scale(world, scales.x, scales.y);
     std::memset(game_frame(), 0, static_cast<size_t>(kFrameBufferBytes - kFrameBufferOffset));
     g_display.split = race_display_split(world);
     g_display.rects = view_rects(g_display.width, g_display.height, g_display.shrink, g_display.split);

@@ -61,7 +61,7 @@ void race_frame_ghost(RaceWorld& world) {
 
 void race_frame_unit(RaceWorld& world) {
     for (int32_t car = 0; car < world.cars.count; ++car) {
-        DisplaySmoothing(world, car);
+        display_smoothing(world, car);
     }
     texture_animation_tick(world.setup.track);
     for (int32_t car = 0; car < world.cars.count; ++car) {

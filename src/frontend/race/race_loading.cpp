@@ -699,7 +699,7 @@ void race_release(RaceWorld& world) {
 }
 
 int32_t race_level_trigger_action(RaceWorld& world, int32_t car) {
-    return TriggerAction(world, car, {&g_load.level_objects.handles, g_load.positions.words, g_load.positions.count});
+    return trigger_action(world, car, {&g_load.level_objects.handles, g_load.positions.words, g_load.positions.count});
 }
 
 bool race_wear_car_mesh(RaceWorld& world, int32_t car, bool flattened) {

@@ -273,7 +273,7 @@ void race_view_per_car(RaceWorld& world, double dt) {
         CarState& car = world.cars.state[static_cast<size_t>(c)];
         const bool lost = car.destroyed != 0 || car.sunk != 0 || car.lost != 0;
         if (g_view.in.car_objects != nullptr) {
-            ShowCarObjects(g_view.in.car_objects[c], !lost);
+            show_car_objects(g_view.in.car_objects[c], !lost);
         }
         if (car.destroyed == 0 && car.sunk == 0) {
             if (g_view.in.car_objects != nullptr && !lost) {
