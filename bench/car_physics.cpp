@@ -48,7 +48,7 @@ void BM_CarTicks(benchmark::State& state) {
             for (int32_t tick = 0; tick < 2; ++tick) {
                 for (int32_t c = 0; c < kCars; ++c) {
                     car_ticks += zv::car_active(w.cars.state[static_cast<size_t>(c)]) ? 1 : 0;
-                    zv::CarTick(w, c);
+                    zv::car_tick(w, c);
                 }
                 for (int32_t c = 0; c < kCars; ++c) {
                     if (zv::car_active(w.cars.state[static_cast<size_t>(c)])) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "display/presenter.h"
-#include "frontend/race_loading.h"
-#include "frontend/race_view.h"
+#include "frontend/race/race_loading.h"
+#include "frontend/race/race_view.h"
 #include "game_start.h"
 #include "race/effect_kinds.h"
 #include "race/effects.h"

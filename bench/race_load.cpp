@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include "frontend/race_loading.h"
+#include "frontend/race/race_loading.h"
 #include "game_start.h"
 #include "race/race_world.h"
 

@@ -1,10 +1,11 @@
 # zv_add_library(NAME DIR [DEPS ...] [PRIVATE_DEPS ...] [EXCLUDE file.cpp ...]): one static
-# library per subsystem, built from every .cpp in DIR but the EXCLUDE ones (built into a library
-# of their own). Headers are included as "subsystem/file.h" from src/. DEPS are the libraries
-# whose headers this one's headers include; PRIVATE_DEPS only its sources use.
+# library per subsystem, built from every .cpp in DIR and its subfolders but the EXCLUDE ones
+# (built into a library of their own). Headers are included as "subsystem/file.h" (or
+# "subsystem/folder/file.h") from src/. DEPS are the libraries whose headers this one's headers
+# include; PRIVATE_DEPS only its sources use.
 function(zv_add_library name dir)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
-  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   # entry.cpp holds a program's main function; it belongs to the executable, not the library.
   list(FILTER _srcs EXCLUDE REGEX "/entry\\.cpp$")
   foreach(_excluded ${ARG_EXCLUDE})
@@ -23,11 +24,11 @@ function(zv_add_library name dir)
 endfunction()
 
 # zv_add_test(NAME DIR [DEPS ...] [LOCK resource] [ENV VAR=value ...]): one GoogleTest program
-# from every .cpp in DIR; with LOCK its tests never run at the same time as each other; ENV sets
-# environment variables for its tests.
+# from every .cpp in DIR and its subfolders; with LOCK its tests never run at the same time as
+# each other; ENV sets environment variables for its tests.
 function(zv_add_test name dir)
   cmake_parse_arguments(ARG "" "LOCK" "DEPS;ENV" ${ARGN})
-  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT _srcs)
     return()
   endif()

@@ -103,13 +103,14 @@ void ambient_emitters_tick(RaceWorld& world) {
             }
         }
     }
-    if (o.source_volume == nullptr || g_ambience.source_count == 0 || world.cars.count <= 0) {
+    const RaceNotices& n = world.notices;
+    if (n.source_volume == nullptr || g_ambience.source_count == 0 || world.cars.count <= 0) {
         return;
     }
     const std::array<double, 2> listener = sound_listener(world);
     for (int32_t i = 0; i < g_ambience.source_count; ++i) {
         const auto& s = g_ambience.sources[static_cast<size_t>(i)];
-        o.source_volume(i, sound_source_volume(std::hypot(s[0] - listener[0], s[1] - listener[1])));
+        n.source_volume(n.context, i, sound_source_volume(std::hypot(s[0] - listener[0], s[1] - listener[1])));
     }
 }
 

@@ -143,7 +143,7 @@ void PlaceCarObjects(RaceWorld& world, int32_t c, CarDisplayObjects& o, bool inv
     }
 }
 
-void ShowCarObjects(CarDisplayObjects& o, bool shown) {
+void show_car_objects(CarDisplayObjects& o, bool shown) {
     auto show = [shown](ObjectHandle& h) {
         if (h.object != nullptr && h.placed != (shown ? 1 : 0)) {
             shown ? KX_PLACEOBJECT(&h) : KX_HIDEOBJECT(&h);

@@ -28,6 +28,6 @@ void pose_wheel_meshes(RaceWorld& world, int32_t car);
 // `invisible` (the hidden word) the body, model-7 part and shadow are left where they are.
 void PlaceCarObjects(RaceWorld& world, int32_t car, CarDisplayObjects& objects, bool invisible);
 // Takes a lost car's body, wheels, shadow and model-7 part out of the world, or puts them back.
-void ShowCarObjects(CarDisplayObjects& objects, bool shown);
+void show_car_objects(CarDisplayObjects& objects, bool shown);
 
 }  // namespace zv

@@ -44,7 +44,7 @@ bool car_network_driven(const RaceWorld& world, int32_t car) {
     return type == kDriverNetwork || (type == kDriverComputer && world.flags.play_mode == kPlayNetworkClient);
 }
 
-void CarTick(RaceWorld& world, int32_t car) {
+void car_tick(RaceWorld& world, int32_t car) {
     CarState& c = world.cars.state[static_cast<size_t>(car)];
     CarBody& b = world.cars.body[static_cast<size_t>(car)];
     if (!car_active(c)) {
@@ -73,7 +73,7 @@ void CarTick(RaceWorld& world, int32_t car) {
         BodyStep(b, c.airborne, slope);
         VerticalStep(world, car);
         if (world.flags.play_mode != kPlayLocal) {
-            BodySway(world, car);
+            body_sway(world, car);
         }
     } else if (c.finished == 0) {
         if (c.netHold == 0) {
@@ -173,7 +173,7 @@ void SyncCarFromBody(RaceWorld& world, int32_t car) {
     }
 }
 
-void DisplaySmoothing(RaceWorld& world, int32_t car) {
+void display_smoothing(RaceWorld& world, int32_t car) {
     CarState& c = world.cars.state[static_cast<size_t>(car)];
     const double roll = (to_tenths(c.roll) / 10 + c.swayX) * 10;
     const double pitch = (to_tenths(c.pitch) / 10 + c.swayZ) * 10;
@@ -195,7 +195,7 @@ void DisplaySmoothing(RaceWorld& world, int32_t car) {
     }
 }
 
-void BodySway(RaceWorld& world, int32_t car) {
+void body_sway(RaceWorld& world, int32_t car) {
     CarState& c = world.cars.state[static_cast<size_t>(car)];
     const double ax = std::clamp(c.dx - c.prevDx, -0.5, 0.5), az = std::clamp(c.dz - c.prevDz, -0.5, 0.5);
     const double ch = std::cos(c.heading), sh = std::sin(c.heading);

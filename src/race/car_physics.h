@@ -18,7 +18,7 @@ bool car_network_driven(const RaceWorld& world, int32_t car);
 // The car's part of one tick, before the contacts: look-ahead, the wheel step (local or from
 // the network's `netEvent`), the landing thump, the body and vertical steps (or dead reckoning),
 // becoming airborne and the body corners. Active cars only.
-void CarTick(RaceWorld& world, int32_t car);
+void car_tick(RaceWorld& world, int32_t car);
 
 // The wheel step of a car moved here, and of one moved by the network (with its received event:
 // 1 flip, 2 bump, 3 crush, -1 destroyed, -2 sunk, other negatives lost).
@@ -33,9 +33,9 @@ void SyncCarFromBody(RaceWorld& world, int32_t car);
 
 // Every 1/36 s for every car: the shown roll and pitch follow the body; an eliminated car's
 // explosion timer grows.
-void DisplaySmoothing(RaceWorld& world, int32_t car);
+void display_smoothing(RaceWorld& world, int32_t car);
 
 // Network games, each tick: the body sways against the car's change of speed.
-void BodySway(RaceWorld& world, int32_t car);
+void body_sway(RaceWorld& world, int32_t car);
 
 }  // namespace zv

@@ -320,7 +320,7 @@ CarSetupResult SetUpCars(RaceWorld& world, const CarFiles& files, bool tall_cars
     return {};
 }
 
-void SetMastScale(RaceWorld& world, int32_t sprite_scale_x, int32_t sprite_scale_y) {
+void set_mast_scale(RaceWorld& world, int32_t sprite_scale_x, int32_t sprite_scale_y) {
     RaceCars& cars = world.cars;
     for (int32_t c = 0; c < cars.count && c < kMaxCars; ++c) {
         if (world.drivers.records[static_cast<size_t>(c)].car_model == kMastModel) {

@@ -100,6 +100,6 @@ void AssignComputerCars(RaceWorld& world);
 CarSetupResult SetUpCars(RaceWorld& world, const CarFiles& files, bool tall_cars, int32_t sprite_scale_x,
                          int32_t sprite_scale_y);
 // Sizes the mast pictures of the model-7 cars again (the display's resolution changed).
-void SetMastScale(RaceWorld& world, int32_t sprite_scale_x, int32_t sprite_scale_y);
+void set_mast_scale(RaceWorld& world, int32_t sprite_scale_x, int32_t sprite_scale_y);
 
 }  // namespace zv

@@ -6,6 +6,7 @@
 
 #include "game_facts.h"
 #include "platform/random.h"
+#include "race/car_controls.h"
 #include "race/race_step.h"
 #include "race/race_world.h"
 
@@ -95,10 +96,7 @@ bool no_boost_here(int32_t track, int32_t section, int32_t u) {
 }
 
 void hand_over(RaceWorld& world, int32_t car, const ControlInputs& in) {
-    const ControlCalls& calls = player_control_calls();
-    if (calls.apply != nullptr) {
-        calls.apply(world, car, in);
-    }
+    ApplyControls(world, car, in.throttle, in.brake, in.steering, in.boost);
 }
 
 }  // namespace
@@ -409,11 +407,9 @@ ControlInputs DriverThink(RaceWorld& world, int32_t car) {
     return out;
 }
 
-void driver_think(RaceWorld& world, int32_t car) { DriverThink(world, car); }
-
 void driver_reapply(RaceWorld& world, int32_t car) {
     ControlInputs again;
-    again.throttle = kReapplyThrottle;
+    again.throttle = kRecallInputs;
     hand_over(world, car, again);
 }
 
@@ -434,10 +430,8 @@ void autodrive_unit(RaceWorld& world, int32_t car) {
         driver_reapply(world, car);
     }
     --ai.autodrive_wait;
-    const ControlCalls& calls = player_control_calls();
-    if (world.drivers.records[static_cast<size_t>(car)].autoGearbox == 1 && world.cars.state[static_cast<size_t>(car)].gear != 0 &&
-        calls.auto_gearbox != nullptr) {
-        calls.auto_gearbox(world, car);
+    if (world.drivers.records[static_cast<size_t>(car)].autoGearbox == 1 && world.cars.state[static_cast<size_t>(car)].gear != 0) {
+        AutoGearbox(world, car);
     }
 }
 

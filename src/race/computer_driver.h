@@ -1,7 +1,7 @@
 #pragma once
 
 // Computer drivers: each decision turns the road ahead, the other cars and the car's own state
-// into the four inputs a human gives, handed to the car through the player controls' apply.
+// into the four inputs a human gives, handed to the car's ApplyControls.
 #include <array>
 #include <cstdint>
 
@@ -13,17 +13,14 @@ struct RaceWorld;
 
 // Sections ahead of the car's section where the driver looks for gates.
 inline constexpr std::array<int32_t, 6> kLookAheadOffsets = {1, 2, 3, 4, 6, 8};
-// Throttle value that makes the apply call reuse the car's stored inputs.
-inline constexpr int32_t kReapplyThrottle = 7938;
 
 // Angles wrapped into +-pi with the drivers' own constants.
 double driver_wrap(double angle);
 
-// One decision for `car`: the inputs it gives (also handed to the car's apply call).
+// One decision for `car`: the inputs it gives (also applied to the car).
 ControlInputs DriverThink(RaceWorld& world, int32_t car);
 
-// The race step's entries: a decision, and the stored inputs again between decisions.
-void driver_think(RaceWorld& world, int32_t car);
+// Between decisions: the car's stored inputs again.
 void driver_reapply(RaceWorld& world, int32_t car);
 
 // Once per unit for car 0 under autodrive, in place of the player's devices: a decision as often

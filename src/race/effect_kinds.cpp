@@ -183,9 +183,9 @@ void lightning_tick(RaceWorld& world, int32_t slot, EffectObject& e) {
     // The sky lights up for three ticks.
     static constexpr std::array<double, 3> kFlash = {0.4, 0.8, 0.5};
     if (e.age < static_cast<int32_t>(kFlash.size())) {
-        effects_set_flash(kFlash[static_cast<size_t>(e.age)]);
+        effects_set_flash(world, kFlash[static_cast<size_t>(e.age)]);
     } else if (e.age == static_cast<int32_t>(kFlash.size())) {
-        effects_set_flash(0);
+        effects_set_flash(world, 0);
     }
     sprite_tick(slot, e, effect_label(e.kind));
 }

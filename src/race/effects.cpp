@@ -120,7 +120,7 @@ void ObjectTick(RaceWorld& world) {
         }
     }
     if (!bolt) {
-        effects_set_flash(0);  // a bolt that lost its slot takes its flash with it
+        effects_set_flash(world, 0);  // a bolt that lost its slot takes its flash with it
     }
     wheel_emitters_tick(world);
     last_car_smoke_tick(world);
@@ -131,26 +131,26 @@ void ObjectTick(RaceWorld& world) {
 
 namespace {
 
-void tell_sky() {
-    const EffectOptions& o = g_pool.options;
-    if (o.views == 1 && o.sky != nullptr) {
-        o.sky(g_pool.rain_sky, g_pool.flash);
+void tell_sky(RaceWorld& world) {
+    const RaceNotices& n = world.notices;
+    if (g_pool.options.views == 1 && n.sky != nullptr) {
+        n.sky(n.context, g_pool.rain_sky, g_pool.flash);
     }
 }
 
 }  // namespace
 
-void effects_set_rain_sky(double strength) {
+void effects_set_rain_sky(RaceWorld& world, double strength) {
     if (strength != g_pool.rain_sky) {
         g_pool.rain_sky = strength;
-        tell_sky();
+        tell_sky(world);
     }
 }
 
-void effects_set_flash(double strength) {
+void effects_set_flash(RaceWorld& world, double strength) {
     if (strength != g_pool.flash) {
         g_pool.flash = strength;
-        tell_sky();
+        tell_sky(world);
     }
 }
 

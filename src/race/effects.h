@@ -59,14 +59,6 @@ struct EffectOptions {
     // The view's resolution scale values that size sprites (65535 each at 320 x 200).
     int32_t scale_x = 65535, scale_y = 65535;
     int32_t views = 1;
-    // What the effects change outside the world; a null call does nothing.
-    // The palette: towards the rain's sky by `rain`, then towards white by `flash` (0 = none).
-    void (*sky)(double rain, double flash) = nullptr;
-    // A thunder clap heard from (x, z).
-    void (*thunder)(double x, double z) = nullptr;
-    // The loudness (65536 = full) of a view's weather voice and of a placed sound source.
-    void (*weather_volume)(int32_t view, int32_t volume) = nullptr;
-    void (*source_volume)(int32_t source, int32_t volume) = nullptr;
 };
 
 // Empties the pool, the skid marks and the weather (a race loads or ends). The engine objects of
@@ -79,9 +71,9 @@ int32_t SpawnEffect(const RaceWorld& world, const EffectObject& request);
 // One object tick of everything that moves and is no car: effects, skid marks, weather.
 void ObjectTick(RaceWorld& world);
 
-// The palette's two blends; the sky call hears of every change.
-void effects_set_rain_sky(double strength);
-void effects_set_flash(double strength);
+// The palette's two blends; the race's sky notice hears of every change.
+void effects_set_rain_sky(RaceWorld& world, double strength);
+void effects_set_flash(RaceWorld& world, double strength);
 
 // True while a lightning bolt stands over (x, z) and its ground lies within reach of height y:
 // the bolt flips a car there.

@@ -1,7 +1,10 @@
 #include "race/player_controls.h"
 
+#include <array>
 #include <cmath>
 
+#include "race/car_controls.h"
+#include "race/car_incidents.h"
 #include "race/race_world.h"
 
 namespace zv {
@@ -10,30 +13,29 @@ namespace {
 enum KeyIndex : size_t { kTurnLeft, kTurnRight, kAccelerate, kBrake, kGearUp, kGearDown, kBoost, kRearView };
 enum Controls : int32_t { kKeyboard = 0, kJoystick = 1, kPedals = 2, kJoypad = 3 };
 
+constexpr int32_t kGearVolume = 53248;
+
 struct Controller {
-    PlayerDevices devices;
-    ControlCalls calls;
     int32_t gear_latch = 0;  // 1 after a gear-up button, 2 after a gear-down button
 };
 
 Controller g_controls;
 
-bool down(const DriverRecord& d, KeyIndex key) {
-    return g_controls.devices.key_down != nullptr && g_controls.devices.key_down(d.keys[key]) == 1;
+bool down(const RaceWorld& w, const DriverRecord& d, KeyIndex key) {
+    const RaceNotices& n = w.notices;
+    return n.key_down != nullptr && n.key_down(n.context, d.keys[key]) == 1;
 }
 
 bool car_lost(const CarState& s) { return s.destroyed != 0 || s.lost != 0 || s.sunk != 0; }
 
 void apply(RaceWorld& w, int32_t car, const ControlInputs& in) {
-    if (g_controls.calls.apply != nullptr) {
-        g_controls.calls.apply(w, car, in);
-    }
+    ApplyControls(w, car, in.throttle, in.brake, in.steering, in.boost);
 }
 
 void auto_gearbox(RaceWorld& w, int32_t car) {
     const DriverRecord& d = w.drivers.records[static_cast<size_t>(car)];
-    if (d.autoGearbox == 1 && w.cars.state[static_cast<size_t>(car)].gear != 0 && g_controls.calls.auto_gearbox != nullptr) {
-        g_controls.calls.auto_gearbox(w, car);
+    if (d.autoGearbox == 1 && w.cars.state[static_cast<size_t>(car)].gear != 0) {
+        AutoGearbox(w, car);
     }
 }
 
@@ -51,26 +53,26 @@ void keyboard_step(RaceWorld& w, int32_t car) {
     CarState& s = w.cars.state[static_cast<size_t>(car)];
     if (d.controls == kKeyboard) {
         ControlInputs in;
-        in.throttle = down(d, kAccelerate) ? 100 : 0;
-        in.brake = down(d, kBrake) ? 100 : 0;
+        in.throttle = down(w, d, kAccelerate) ? 100 : 0;
+        in.brake = down(w, d, kBrake) ? 100 : 0;
         s.steerInput = 0;
-        if (down(d, kTurnLeft)) {
+        if (down(w, d, kTurnLeft)) {
             d.lastSteerKey = d.keys[kTurnLeft];
             s.steerInput = -100;
         }
-        if (down(d, kTurnRight)) {
+        if (down(w, d, kTurnRight)) {
             d.lastSteerKey = d.keys[kTurnRight];
             s.steerInput = 100;
         }
-        if (d.autoAcc != 0 && !down(d, kBrake)) {
+        if (d.autoAcc != 0 && !down(w, d, kBrake)) {
             in.throttle = 100;
         }
         if (s.crushTicks > 0) {
             s.steerInput = -s.steerInput;
         }
-        s.boostButton = down(d, kBoost) && !car_lost(s) ? 1 : 0;
+        s.boostButton = down(w, d, kBoost) && !car_lost(s) ? 1 : 0;
         s.boostButton = super_boost(w, car, s.boostButton);
-        const bool rear = down(d, kRearView);
+        const bool rear = down(w, d, kRearView);
         if (s.rearView == 0 && rear) {
             s.rearView = 1;
         } else if (s.rearView == 1 && !rear) {
@@ -80,8 +82,8 @@ void keyboard_step(RaceWorld& w, int32_t car) {
         in.boost = s.boostButton;
         apply(w, car, in);
     }
-    const bool up_key = down(d, kGearUp);
-    const bool down_key = down(d, kGearDown);
+    const bool up_key = down(w, d, kGearUp);
+    const bool down_key = down(w, d, kGearDown);
     if (up_key && d.keys[kGearUp] != d.lastGearKey && d.autoGearbox == 0) {
         d.lastGearKey = d.keys[kGearUp];
         s.gear = s.gear < 2 ? s.gear + 1 : s.gear;
@@ -101,8 +103,8 @@ bool two_players(const RaceWorld& w) { return w.setup.two_players; }
 
 void device_step(RaceWorld& w, int32_t car) {
     std::array<JoystickSlot, 2> slots{};
-    if (g_controls.devices.poll_joysticks != nullptr) {
-        g_controls.devices.poll_joysticks(slots);
+    if (w.notices.poll_joysticks != nullptr) {
+        w.notices.poll_joysticks(w.notices.context, slots);
     }
     DriverRecord& d = w.drivers.records[static_cast<size_t>(car)];
     CarState& s = w.cars.state[static_cast<size_t>(car)];
@@ -157,8 +159,9 @@ void device_step(RaceWorld& w, int32_t car) {
         if (pedals.buttons[0] == 0 && pedals.buttons[1] == 0) {
             g_controls.gear_latch = 0;
         }
-        if (s.gear != before && (car == 0 || (car == 1 && two_players(w))) && g_controls.calls.gear_change_sound != nullptr) {
-            g_controls.calls.gear_change_sound(w, car);
+        // The buttons' shift sounds as the automatic gearbox's does.
+        if (s.gear != before && (car == 0 || (car == 1 && two_players(w)))) {
+            car_sound(w, car, CarSound::GearChange, kGearVolume);
         }
     }
     auto_gearbox(w, car);
@@ -176,13 +179,6 @@ void device_step(RaceWorld& w, int32_t car) {
 }
 
 }  // namespace
-
-const ControlCalls& player_control_calls() { return g_controls.calls; }
-
-void player_controls_set(const PlayerDevices& devices, const ControlCalls& calls) {
-    g_controls.devices = devices;
-    g_controls.calls = calls;
-}
 
 int32_t joystick_steering(int32_t x) {
     const double a = x * 0.01 * 1.5707963267949;

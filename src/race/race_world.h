@@ -61,7 +61,7 @@ struct RaceWorld {
     ComputerDrivers computer;
     CollisionState collisions;
     LooseObjects loose;
-    RaceNotices notices;  // the race's calls to the layers above it
+    RaceNotices notices;  // every call that leaves the race
 };
 
 // Clears the clock and the flags.

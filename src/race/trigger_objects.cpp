@@ -172,7 +172,7 @@ TriggerHit TriggerTest(RaceWorld& world, double x, double y, double z, int32_t c
     return trigger_in(world.collisions.near, x, y, z, world.cars.state[static_cast<size_t>(car)].inWater != 0);
 }
 
-int32_t TriggerAction(RaceWorld& world, int32_t car, const AnimatedObjects& animated) {
+int32_t trigger_action(RaceWorld& world, int32_t car, const AnimatedObjects& animated) {
     if (animated.handles == nullptr) {
         return kTriggerNone;
     }

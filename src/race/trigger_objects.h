@@ -39,7 +39,7 @@ struct AnimatedObjects {
 // the first animated object within 200 units (x and z) has the trigger test run; on track 5
 // objects of kind 300 instead destroy a car within 30 units of them; a moving trigger (305) flips
 // the car while an animated object within 80 units is moving.
-int32_t TriggerAction(RaceWorld& world, int32_t car, const AnimatedObjects& animated);
+int32_t trigger_action(RaceWorld& world, int32_t car, const AnimatedObjects& animated);
 
 // The faces of the world's objects under a point, in the surface query's record: code (the face's
 // material, or a trigger object's kind), the triangle and its normal, section and kind.

@@ -125,9 +125,4 @@ void wall_pass(RaceWorld& world) {
     }
 }
 
-void race_contacts(RaceWorld& world) {
-    car_car_pass(world);
-    wall_pass(world);
-}
-
 }  // namespace zv

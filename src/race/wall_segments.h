@@ -39,7 +39,4 @@ int32_t GatherWallSegments(WallList& list, const std::vector<NearObject>& near, 
 // the impulse and the crash sound; then the car's wall contact is cleared.
 void wall_pass(RaceWorld& world);
 
-// The race step's contacts: car against car, then against walls.
-void race_contacts(RaceWorld& world);
-
 }  // namespace zv

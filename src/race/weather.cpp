@@ -139,8 +139,9 @@ void lightning_strike(RaceWorld& world, const CarState& car) {
     e.frame = static_cast<int32_t>(4 * zv_rand_fraction()) * kFixedOne;
     e.size = kBoltHalfHeight / 2;
     e.life = 8;
-    if (SpawnEffect(world, e) >= 0 && effect_options().thunder != nullptr) {
-        effect_options().thunder(e.x / double{kFixedOne}, e.z / double{kFixedOne});
+    const RaceNotices& n = world.notices;
+    if (SpawnEffect(world, e) >= 0 && n.thunder != nullptr) {
+        n.thunder(n.context, e.x / double{kFixedOne}, e.z / double{kFixedOne});
     }
 }
 
@@ -169,7 +170,7 @@ void fall(RaceWorld& world, ViewWeather& v, int32_t view, int32_t kind, const Ca
         build_shape(v, kind);
         v.voice = v.count * (kind == kWeatherRain ? 4 : 2) * 655;
         if (kind == kWeatherRain && views == 1 && view == 0) {
-            effects_set_rain_sky(0.01 * v.count);
+            effects_set_rain_sky(world, 0.01 * v.count);
         }
     }
     if (kind == kWeatherRain) {
@@ -193,9 +194,9 @@ void storm(RaceWorld& world, const ViewWeather& v, const CarState& c) {
     if (v.count == 0 || world.cameras.postFinishTimer >= 0) {
         return;
     }
-    const EffectOptions& o = effect_options();
-    if (zv_rand_fraction() * kThunderOdds < 1 && o.thunder != nullptr) {
-        o.thunder(c.rearX, c.rearZ);
+    const RaceNotices& n = world.notices;
+    if (zv_rand_fraction() * kThunderOdds < 1 && n.thunder != nullptr) {
+        n.thunder(n.context, c.rearX, c.rearZ);
     }
     if (world.setup.obstacles && zv_rand_fraction() * kStrikeOdds < 1) {
         lightning_strike(world, c);
@@ -232,7 +233,7 @@ void weather_tick(RaceWorld& world) {
     const int32_t views = world.setup.two_players ? 2 : 1;
     const bool over = world.cars.state[0].finished != 0 && world.cameras.postFinishTimer >= kFinishedTimer &&
                       (views == 1 || world.cars.count < 2 || world.cars.state[1].finished != 0);
-    const EffectOptions& o = effect_options();
+    const RaceNotices& n = world.notices;
     for (int32_t view = 0; view < views && view < world.cars.count; ++view) {
         ViewWeather& v = g_weather.views[static_cast<size_t>(view)];
         const int32_t car = view == 0 && views == 1 ? world.cameras.viewCar : view;
@@ -248,8 +249,8 @@ void weather_tick(RaceWorld& world) {
                 v.voice = std::max(0, v.voice - kVoiceStep);
             }
         }
-        if (o.weather_volume != nullptr) {
-            o.weather_volume(view, v.voice);
+        if (n.weather_volume != nullptr) {
+            n.weather_volume(n.context, view, v.voice);
         }
         if (kind == kWeatherRain && on) {
             storm(world, v, c);

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "frontend/frontend.h"
+#include "frontend/menus/frontend.h"
 
 namespace zv {
 

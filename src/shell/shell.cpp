@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "display/display.h"
-#include "frontend/frontend.h"
-#include "frontend/race_loading.h"
+#include "frontend/menus/frontend.h"
+#include "frontend/race/race_loading.h"
 #include "platform/crash_report.h"
 #include "platform/game_clock.h"
 #include "platform/game_dir_lock.h"

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "datagen/pictures/colour_tables.h"
-#include "datagen/generators.h"
 #include "datagen/films/menu_film_scene.h"
+#include "datagen/generators.h"
+#include "datagen/pictures/colour_tables.h"
 #include "datagen/pictures/palette_design.h"
 #include "engine/camera.h"
 #include "engine/render.h"
-#include "frontend/menu_film_decode.h"
-#include "frontend/menu_film_format.h"
+#include "frontend/menus/menu_film_decode.h"
+#include "frontend/menus/menu_film_format.h"
 #include "support/scenario.h"
 
 namespace zv {

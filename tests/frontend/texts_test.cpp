@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/menus/texts_menu.h"
 #include "frontend/texts.h"
-#include "frontend/texts_menu.h"
 
 namespace zv {
 namespace {

@@ -18,7 +18,7 @@ struct Inputs {
 inline void race_ticks(RaceWorld& w, int32_t ticks) {
     for (int32_t t = 0; t < ticks; ++t) {
         for (int32_t c = 0; c < w.cars.count; ++c) {
-            CarTick(w, c);
+            car_tick(w, c);
         }
         for (int32_t c = 0; c < w.cars.count; ++c) {
             if (car_active(w.cars.state[static_cast<size_t>(c)])) {

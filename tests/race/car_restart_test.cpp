@@ -128,7 +128,7 @@ struct TriggerScene {
             TriggerScene& scene = *static_cast<TriggerScene*>(s);
             // Only car 1 stands under the trigger; car 0 stays out of the way.
             return car != 1 ? int32_t{kTriggerNone}
-                            : TriggerAction(world, car, {&scene.animated, scene.positions.data(), scene.positions.size()});
+                            : trigger_action(world, car, {&scene.animated, scene.positions.data(), scene.positions.size()});
         };
         w.notices.set_car_mesh = [](void* s, RaceWorld& world, int32_t car, bool flattened) {
             return car == 1 && wear_car_mesh(world, car, static_cast<TriggerScene*>(s)->body, flattened);

@@ -267,7 +267,7 @@ TEST(Collisions, AnimatedTriggerObjectsActOnTheCarOverTheirFaces) {
         w->cars.count = 1;
         w->cars.state[0].x = c.car_x;
         w->cars.state[0].z = 2010;
-        EXPECT_EQ(TriggerAction(*w, 0, {&handles, words.data(), words.size()}), c.action) << c.what;
+        EXPECT_EQ(trigger_action(*w, 0, {&handles, words.data(), words.size()}), c.action) << c.what;
         engine_release();
     }
 }

@@ -8,6 +8,7 @@
 
 #include "platform/random.h"
 #include "race/computer_driver.h"
+#include "race/physics_track.h"
 #include "race/race_step.h"
 #include "race/race_world.h"
 
@@ -15,10 +16,6 @@ namespace zv {
 namespace {
 
 constexpr int32_t kSections = 200;
-
-std::vector<ControlInputs> g_applied;
-
-void record_apply(RaceWorld&, int32_t, const ControlInputs& in) { g_applied.push_back(in); }
 
 // A straight road along +x: one gate per section, 200 units apart, 200 wide, with a second route
 // beside the first at the track's fork sections.
@@ -56,12 +53,7 @@ struct StraightRoad {
         }
         fill_computer_driver_personalities(w);
         w.race.startCountdown = -1;
-        ControlCalls calls;
-        calls.apply = record_apply;
-        player_controls_set(PlayerDevices{}, calls);
-        g_applied.clear();
     }
-    ~StraightRoad() { player_controls_set(PlayerDevices{}, ControlCalls{}); }
 
     CarState& car(int32_t c) { return world->cars.state[static_cast<size_t>(c)]; }
     DriverMind& mind(int32_t c) { return world->computer.minds[static_cast<size_t>(c)]; }
@@ -82,27 +74,26 @@ struct StraightRoad {
 };
 
 TEST(ComputerDriver, EachCarThinksOnceInARotationOfTwoTicksPerCar) {
-    static std::vector<int32_t> thinks;
     for (const int32_t cars : {1, 5}) {
-        StraightRoad road(1, cars);
+        // Computer cars standing on a road of their own, one per row.
+        test::PhysicsTrack road(40, cars, [](int32_t c, int32_t) { return test::TileSpec{0, 0, 0, c}; });
         for (int32_t c = 0; c < cars; ++c) {
-            road.world->drivers.records[static_cast<size_t>(c)].driver_type = kDriverComputer;
+            road.add_car(0, 1500, 500 + 1000.0 * c, kDriverComputer);
         }
-        thinks.clear();
-        RaceTickCalls calls;
-        calls.think = [](RaceWorld&, int32_t car) { thinks.push_back(car); };
-        race_step_set_calls(calls);
+        road.lay_gates(1);
+        test::DecisionLog log;
+        log.attach(*road.world);
         const int32_t ticks = 20 * cars;
         for (int32_t t = 0; t < ticks; ++t) {
+            test::DecisionLog::forget_inputs(*road.world);
             race_tick(*road.world);
         }
-        race_step_set_calls(RaceTickCalls{});
         int32_t car0 = 0;
-        for (const int32_t c : thinks) {
+        for (const int32_t c : log.deciders) {
             car0 += c == 0 ? 1 : 0;
         }
         EXPECT_EQ(car0, ticks / (2 * cars)) << cars << " computer cars";
-        EXPECT_EQ(static_cast<int32_t>(thinks.size()), ticks / 2) << cars << " computer cars";
+        EXPECT_EQ(static_cast<int32_t>(log.deciders.size()), ticks / 2) << cars << " computer cars";
     }
 }
 
@@ -170,8 +161,7 @@ TEST(ComputerDriver, TheTrackSpeedRowsSetFullThrottleAndBrakeAboveALimit) {
             EXPECT_EQ(in.throttle, c.throttle) << c.what;
         }
         EXPECT_EQ(in.brake, c.brake) << c.what;
-        ASSERT_FALSE(g_applied.empty()) << c.what;
-        EXPECT_EQ(g_applied.back().throttle, in.throttle) << "the inputs go to the car's apply";
+        EXPECT_EQ(road.car(1).lastThrottle, in.throttle) << c.what << ": the inputs go to the car";
     }
 }
 
@@ -264,16 +254,17 @@ TEST(ComputerDriver, AutodriveDecidesAsOftenAsAComputerCarAndRepeatsInBetween) {
     StraightRoad road(1, 6);
     road.place(0, 20, 0);
     road.speed(0, 100);
+    test::DecisionLog log;
+    log.attach(*road.world);
+    bool first_decided = false;
     for (int32_t unit = 0; unit < 12; ++unit) {
+        test::DecisionLog::forget_inputs(*road.world);
         autodrive_unit(*road.world, 0);
+        first_decided = first_decided || (unit == 0 && log.deciders.size() == 1);
     }
-    ASSERT_EQ(g_applied.size(), 12u);
-    int32_t decisions = 0;
-    for (const ControlInputs& in : g_applied) {
-        decisions += in.throttle == kReapplyThrottle ? 0 : 1;
-    }
-    EXPECT_EQ(decisions, 2);
-    EXPECT_NE(g_applied[0].throttle, kReapplyThrottle);
+    ASSERT_EQ(static_cast<int32_t>(log.deciders.size()) + log.repeats, 12) << "the car is given inputs every unit";
+    EXPECT_EQ(log.deciders, (std::vector<int32_t>{0, 0}));
+    EXPECT_TRUE(first_decided);
     EXPECT_EQ(road.car(0).autopilot, 0) << "the player's car keeps its lap rules";
 }
 

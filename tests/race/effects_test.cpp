@@ -300,18 +300,25 @@ struct Heard {
 };
 Heard g_heard;
 
-EffectOptions listening() {
+// The small world, with the race's sky and sound notices heard.
+std::unique_ptr<RaceWorld> listening_world() {
+    auto w = small_world();
     g_heard = Heard{};
-    EffectOptions o;
-    o.sky = [](double rain, double flash) { g_heard.skies.push_back({rain, flash}); };
-    o.thunder = [](double, double) { g_heard.thunder += 1; };
-    o.weather_volume = [](int32_t view, int32_t volume) { g_heard.weather[static_cast<size_t>(view)] = volume; };
-    o.source_volume = [](int32_t source, int32_t volume) { g_heard.source[static_cast<size_t>(source)] = volume; };
-    return o;
+    RaceNotices& n = w->notices;
+    n.context = &g_heard;
+    n.sky = [](void* c, double rain, double flash) { static_cast<Heard*>(c)->skies.push_back({rain, flash}); };
+    n.thunder = [](void* c, double, double) { static_cast<Heard*>(c)->thunder += 1; };
+    n.weather_volume = [](void* c, int32_t view, int32_t volume) {
+        static_cast<Heard*>(c)->weather[static_cast<size_t>(view)] = volume;
+    };
+    n.source_volume = [](void* c, int32_t source, int32_t volume) {
+        static_cast<Heard*>(c)->source[static_cast<size_t>(source)] = volume;
+    };
+    return w;
 }
 
 TEST(Lightning, ABoltFlipsWhatStandsUnderItWhileItLastsAndFlashesTheSkyThreeTicks) {
-    auto w = small_world(listening());
+    auto w = listening_world();
     EffectObject bolt = request(kEffectLightning, 0);
     bolt.y = 300 * kFixedOne;
     bolt.spare[0] = 0;  // its foot on the ground at height 0
@@ -335,7 +342,7 @@ TEST(Lightning, ABoltFlipsWhatStandsUnderItWhileItLastsAndFlashesTheSkyThreeTick
 }
 
 TEST(Weather, RainDarkensTheSkyWithItsDropsAndThunderRollsWhileItRains) {
-    auto w = small_world(listening());
+    auto w = listening_world();
     w->setup.track = 0;
     CarState& car = w->cars.state[0];
     car.section = 60;
@@ -359,7 +366,7 @@ TEST(Weather, RainDarkensTheSkyWithItsDropsAndThunderRollsWhileItRains) {
 }
 
 TEST(Weather, TheWindRisesInItsStretchAndDiesAwayBeyond) {
-    auto w = small_world(listening());
+    auto w = listening_world();
     w->setup.track = 1;  // the weather's sound only
     CarState& car = w->cars.state[0];
     std::vector<int32_t> volumes;
@@ -425,7 +432,7 @@ TEST(Ambience, EmittersPuffFromTheirTopAndSourcesAreHeardWithinTheirRange) {
     std::vector<int32_t> placements = {2, 0, kEmitterKind, static_cast<int32_t>(kHome) - 25600, 30,
                                        static_cast<int32_t>(kHome) - 25600, 0, kSoundSourceKind,
                                        static_cast<int32_t>(kHome) - 25600 + 750, 0, static_cast<int32_t>(kHome) - 25600};
-    auto w = small_world(listening());
+    auto w = listening_world();
     w->track.placements = placements.data();
     w->track.mesh = mesh.data();
     for (int32_t tick = 0; tick < 12; ++tick) {

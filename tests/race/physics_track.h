@@ -2,7 +2,8 @@
 
 // A synthetic track for the car tests: a field of square tiles, each one object of two flat (or
 // evenly sloping) flat-shaded triangles (face code 15: three vertices and a colour) of its own surface code, height and section, in a surface grid of one
-// cell per tile; and cars stood on it with the set-up's starting values.
+// cell per tile; cars stood on it with the set-up's starting values; and, for computer drivers,
+// a gate across the field per column.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "engine/shapes.h"
 #include "race/race_world.h"
+#include "race/route_gates.h"
 #include "race/torque_curves.h"
 
 namespace zv::test {
@@ -136,6 +138,54 @@ struct PhysicsTrack {
         b.muDrive = b.muSide = 4.2;
         b.radius = 4;
         return s;
+    }
+
+    // A route gate across the field at the start of every tile column (its section): a straight
+    // road along x for the computer drivers of `track`'s rows, who get their personalities.
+    void lay_gates(int32_t track) {
+        RaceWorld& w = *world;
+        w.setup.track = track;
+        RouteGates& g = w.track.gates;
+        g.sections = columns;
+        g.track = track;
+        for (int32_t s = 0; s < columns; ++s) {
+            g.list[static_cast<size_t>(s)] = {-1, -1};
+            g.piece[static_cast<size_t>(s)] = {s, kSlotEmpty};
+            RouteGate gate;
+            gate.a = {s * kTile, 0, 0};
+            gate.b = {s * kTile, 0, rows * kTile};
+            gate.innerA = {gate.a[0], gate.a[2] + 18};
+            gate.innerB = {gate.b[0], gate.b[2] - 18};
+            g.pool[static_cast<size_t>(g.used)] = gate;
+            g.list[static_cast<size_t>(s)][0] = static_cast<int16_t>(g.used++);
+        }
+        fill_computer_driver_personalities(w);
+    }
+};
+
+// What each ApplyControls of a race tick did, heard through the voices call it makes: a car
+// whose stored inputs still read kUndecided drove on with them, any other decided afresh.
+struct DecisionLog {
+    static constexpr int32_t kUndecided = -1;  // a throttle no driver gives
+    std::vector<int32_t> deciders;
+    int32_t repeats = 0;
+
+    void attach(RaceWorld& w) {
+        w.notices.context = this;
+        w.notices.update_voices = [](void* context, RaceWorld& world, int32_t car) {
+            auto& log = *static_cast<DecisionLog*>(context);
+            if (world.cars.state[static_cast<size_t>(car)].lastThrottle == kUndecided) {
+                ++log.repeats;
+            } else {
+                log.deciders.push_back(car);
+            }
+        };
+    }
+    // Before each tick, so a decision shows against the inputs the tick started with.
+    static void forget_inputs(RaceWorld& w) {
+        for (int32_t c = 0; c < w.cars.count; ++c) {
+            w.cars.state[static_cast<size_t>(c)].lastThrottle = kUndecided;
+        }
     }
 };
 

@@ -12,27 +12,13 @@
 namespace zv {
 namespace {
 
-std::set<int32_t> g_keys;
-std::array<JoystickSlot, 2> g_slots{};
-ControlInputs g_applied;
-int32_t g_gear_sounds = 0;
-
 constexpr std::array<uint8_t, 8> kKeys = {kKeyLeft, kKeyRight, kKeyUp, kKeyDown, kKeyA, kKeyZ, kKeySpace, kKeyR};
 
+// Two cars whose devices are the fixture's keys and joystick slots, handed to the race through
+// its notices; the inputs car 0 was given are the ones its controls stored.
 class PlayerControls : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_keys.clear();
-        g_slots = {};
-        g_applied = {};
-        g_gear_sounds = 0;
-        PlayerDevices devices;
-        devices.key_down = [](int32_t key) -> uint8_t { return g_keys.count(key) != 0 ? 1 : 0; };
-        devices.poll_joysticks = [](std::array<JoystickSlot, 2>& slots) { slots = g_slots; };
-        ControlCalls calls;
-        calls.apply = [](RaceWorld&, int32_t, const ControlInputs& in) { g_applied = in; };
-        calls.gear_change_sound = [](RaceWorld&, int32_t) { ++g_gear_sounds; };
-        player_controls_set(devices, calls);
         world_ = std::make_unique<RaceWorld>();
         world_->setup.car_count = 2;
         world_->cars.count = 2;
@@ -41,12 +27,30 @@ protected:
         }
         world_->cars.state[0].raceTime = 10.0;
         world_->cars.state[0].gear = 1;
+        RaceNotices& n = world_->notices;
+        n.context = this;
+        n.key_down = [](void* c, int32_t key) -> uint8_t {
+            return static_cast<PlayerControls*>(c)->keys_.count(key) != 0 ? 1 : 0;
+        };
+        n.poll_joysticks = [](void* c, std::array<JoystickSlot, 2>& slots) {
+            slots = static_cast<PlayerControls*>(c)->slots_;
+        };
+        n.play_sound = [](void* c, const CarSoundRequest& r) {
+            static_cast<PlayerControls*>(c)->gear_sounds_ += r.sound == CarSound::GearChange ? 1 : 0;
+            return 0;
+        };
     }
-    void TearDown() override { player_controls_set(PlayerDevices{}, ControlCalls{}); }
     void unit() { ReadPlayerControls(*world_, 0); }
     CarState& car() { return world_->cars.state[0]; }
     DriverRecord& driver() { return world_->drivers.records[0]; }
+    ControlInputs applied() const {
+        const CarState& c = world_->cars.state[0];
+        return {c.lastThrottle, c.lastBrake, c.lastSteer, c.lastBoost};
+    }
     std::unique_ptr<RaceWorld> world_;
+    std::set<int32_t> keys_;
+    std::array<JoystickSlot, 2> slots_{};
+    int32_t gear_sounds_ = 0;
 };
 
 TEST_F(PlayerControls, KeyboardTurnKeysPedalsAndCrushedSteering) {
@@ -65,56 +69,56 @@ TEST_F(PlayerControls, KeyboardTurnKeysPedalsAndCrushedSteering) {
         {{kKeySpace}, 0, 0, {0, 0, 0, 1}},
     };
     for (const Case& c : cases) {
-        g_keys = c.keys;
+        keys_ = c.keys;
         driver().autoAcc = c.auto_acc;
         car().crushTicks = c.crush;
         car().prevBoostButton = 0;
         unit();
-        EXPECT_EQ(g_applied.throttle, c.expected.throttle);
-        EXPECT_EQ(g_applied.brake, c.expected.brake);
-        EXPECT_EQ(g_applied.steering, c.expected.steering);
-        EXPECT_EQ(g_applied.boost, c.expected.boost);
+        EXPECT_EQ(applied().throttle, c.expected.throttle);
+        EXPECT_EQ(applied().brake, c.expected.brake);
+        EXPECT_EQ(applied().steering, c.expected.steering);
+        EXPECT_EQ(applied().boost, c.expected.boost);
     }
 }
 
 TEST_F(PlayerControls, SuperBoostOnlyForAFreshPressInTheFirstQuarterSecond) {
     world_->cars.state[0].raceTime = 0.1;
-    g_keys = {kKeySpace};
+    keys_ = {kKeySpace};
     unit();
-    EXPECT_EQ(g_applied.boost, 2);
+    EXPECT_EQ(applied().boost, 2);
     unit();
-    EXPECT_EQ(g_applied.boost, 1) << "held from the unit before";
-    g_keys = {};
+    EXPECT_EQ(applied().boost, 1) << "held from the unit before";
+    keys_ = {};
     unit();
     world_->cars.state[0].raceTime = 0.3;
-    g_keys = {kKeySpace};
+    keys_ = {kKeySpace};
     unit();
-    EXPECT_EQ(g_applied.boost, 1);
+    EXPECT_EQ(applied().boost, 1);
     car().destroyed = 1;
     unit();
-    EXPECT_EQ(g_applied.boost, 0) << "a lost car has no boost";
+    EXPECT_EQ(applied().boost, 0) << "a lost car has no boost";
 }
 
 TEST_F(PlayerControls, ManualGearsStayInRangeAndAHeldKeyActsOnce) {
-    g_keys = {kKeyA};
+    keys_ = {kKeyA};
     unit();
     unit();
     unit();
     EXPECT_EQ(car().gear, 2);
-    g_keys = {kKeyA, kKeyZ};
+    keys_ = {kKeyA, kKeyZ};
     unit();
     EXPECT_EQ(car().gear, 1) << "the other key still acts";
-    g_keys = {};
+    keys_ = {};
     unit();
     for (int i = 0; i < 3; ++i) {
-        g_keys = {kKeyZ};
+        keys_ = {kKeyZ};
         unit();
-        g_keys = {};
+        keys_ = {};
         unit();
     }
     EXPECT_EQ(car().gear, 0);
     driver().autoGearbox = 1;
-    g_keys = {kKeyA};
+    keys_ = {kKeyA};
     unit();
     EXPECT_EQ(car().gear, 0) << "gear keys do nothing with the automatic gearbox";
 }
@@ -130,18 +134,18 @@ TEST(JoystickSteering, FlatNearTheCentreFullAtTheEnds) {
 
 TEST_F(PlayerControls, JoypadBoostsForwardAndLooksBackPulledBack) {
     driver().controls = 3;
-    g_slots[0].y = -60;
-    g_slots[0].buttons = {1, 0};
+    slots_[0].y = -60;
+    slots_[0].buttons = {1, 0};
     unit();
-    EXPECT_EQ(g_applied.boost, 1);
-    EXPECT_EQ(g_applied.throttle, 100);
-    g_slots[0].y = 51;
+    EXPECT_EQ(applied().boost, 1);
+    EXPECT_EQ(applied().throttle, 100);
+    slots_[0].y = 51;
     unit();
     EXPECT_EQ(car().rearView, 1);
-    g_slots[0].y = 50;
+    slots_[0].y = 50;
     unit();
     EXPECT_EQ(car().rearView, 1) << "50 leaves it";
-    g_slots[0].y = 49;
+    slots_[0].y = 49;
     unit();
     EXPECT_EQ(car().rearView, 0);
 }
@@ -149,12 +153,12 @@ TEST_F(PlayerControls, JoypadBoostsForwardAndLooksBackPulledBack) {
 TEST_F(PlayerControls, MirrorNegatesAJoysticksSteeringAndCrushingNegatesItAgain) {
     driver().controls = 1;
     world_->setup.difficulty = kMirror;
-    g_slots[0].x = 100;
+    slots_[0].x = 100;
     unit();
-    EXPECT_EQ(g_applied.steering, -100);
+    EXPECT_EQ(applied().steering, -100);
     car().crushTicks = 3;
     unit();
-    EXPECT_EQ(g_applied.steering, 100);
+    EXPECT_EQ(applied().steering, 100);
 }
 
 TEST_F(PlayerControls, TwoPlayersOnJoysticksHaveNoBoostOrRearViewButBothOnJoypadsDo) {
@@ -163,7 +167,7 @@ TEST_F(PlayerControls, TwoPlayersOnJoysticksHaveNoBoostOrRearViewButBothOnJoypad
         world_->drivers.records[0].controls = controls;
         world_->drivers.records[1].controls = controls;
         car().boostButton = 0;
-        g_slots[0] = JoystickSlot{0, -60, {1, 1}};
+        slots_[0] = JoystickSlot{0, -60, {1, 1}};
         unit();
         EXPECT_EQ(car().boostButton, controls == 3 ? 1 : 0) << "controls " << controls;
     }
@@ -171,26 +175,26 @@ TEST_F(PlayerControls, TwoPlayersOnJoysticksHaveNoBoostOrRearViewButBothOnJoypad
 
 TEST_F(PlayerControls, PedalsShiftWithTheirButtonsOncePerPressWithTheSound) {
     driver().controls = 2;
-    g_slots[0].buttons = {1, 0};
+    slots_[0].buttons = {1, 0};
     unit();
     unit();
     EXPECT_EQ(car().gear, 2);
-    g_slots[0].buttons = {0, 0};
+    slots_[0].buttons = {0, 0};
     unit();
-    g_slots[0].buttons = {0, 1};
+    slots_[0].buttons = {0, 1};
     unit();
     EXPECT_EQ(car().gear, 1);
-    EXPECT_EQ(g_gear_sounds, 2);
+    EXPECT_EQ(gear_sounds_, 2);
 }
 
 TEST_F(PlayerControls, PausedGivesAllInputsZero) {
     world_->flags.paused = 1;
-    g_keys = {kKeyUp, kKeyLeft};
-    g_applied = ControlInputs{1, 1, 1, 1};
+    keys_ = {kKeyUp, kKeyLeft};
+    car().lastThrottle = car().lastBrake = car().lastSteer = car().lastBoost = 1;
     unit();
-    EXPECT_EQ(g_applied.throttle, 0);
-    EXPECT_EQ(g_applied.steering, 0);
-    EXPECT_EQ(g_applied.boost, 0);
+    EXPECT_EQ(applied().throttle, 0);
+    EXPECT_EQ(applied().steering, 0);
+    EXPECT_EQ(applied().boost, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "race/physics_track.h"
 #include "race/race_step.h"
 #include "race/race_world.h"
 
@@ -177,44 +178,51 @@ TEST(RaceRules, TheCountdownStartsTheRaceAt200UnitsAndResetsTheClocks) {
     EXPECT_EQ(w->cars.state[0].netEvent, 10);
 }
 
+// A race on a field of 40 sections with a car per row, each far from the others, past the
+// grid-order time.
+std::unique_ptr<test::PhysicsTrack> field_race(int32_t cars, RaceMode mode = kRaceSingle) {
+    auto t = std::make_unique<test::PhysicsTrack>(40, cars, [](int32_t c, int32_t) { return test::TileSpec{0, 0, 0, c}; });
+    for (int32_t c = 0; c < cars; ++c) {
+        t->add_car(0, 1500, 500 + 1000.0 * c, c == 0 ? kDriverLocal : kDriverComputer);
+    }
+    t->lay_gates(1);
+    RaceWorld& w = *t->world;
+    w.setup.race_mode = mode;
+    race_rules_reset(w, 0, 100.0, 1000.0);
+    w.race.startCountdown = -1.0;
+    w.race.raceUnits = 1000.0;
+    return t;
+}
+
 TEST(RaceStep, FramesBecomeHalfUnitTicksWithTheRemainderCarried) {
-    static int32_t ticks = 0;
-    RaceTickCalls calls;
-    calls.contacts = [](RaceWorld&) { ++ticks; };
-    race_step_set_calls(calls);
-    auto w = race(1);
+    // A time trial records the player's car once per tick.
+    auto t = field_race(1, kRaceTimeTrial);
+    RaceWorld& w = *t->world;
+    w.ghost.recording = true;
+    w.ghost.frames.assign(static_cast<size_t>(kGhostFrames) * kGhostFrameValues, 0);
     struct Case {
         double units;
         int32_t ticks;
     };
     for (const Case c : {Case{10.8, 21}, Case{0.3, 1}, Case{0.35, 0}}) {
-        ticks = 0;
-        RaceStep(*w, c.units);
-        EXPECT_EQ(ticks, c.ticks) << c.units << " units";
+        const int32_t before = w.ghost.ghostFrame;
+        RaceStep(w, c.units);
+        EXPECT_EQ(w.ghost.ghostFrame - before, c.ticks) << c.units << " units";
     }
-    race_step_set_calls(RaceTickCalls{});
 }
 
 TEST(RaceStep, ComputerDriversThinkInTurnOnEveryOtherTick) {
-    static std::vector<int32_t> thinkers;
-    static int32_t reapplied = 0;
-    thinkers.clear();
-    reapplied = 0;
-    RaceTickCalls calls;
-    calls.think = [](RaceWorld&, int32_t car) { thinkers.push_back(car); };
-    calls.reapply_controls = [](RaceWorld&, int32_t) { ++reapplied; };
-    race_step_set_calls(calls);
-    auto w = race(3);
-    for (int32_t c = 0; c < 3; ++c) {
-        w->drivers.records[static_cast<size_t>(c)].driver_type = c == 0 ? kDriverLocal : kDriverComputer;
-    }
+    auto t = field_race(3);
+    RaceWorld& w = *t->world;
+    test::DecisionLog log;
+    log.attach(w);
     for (int i = 0; i < 12; ++i) {
-        race_tick(*w);
+        test::DecisionLog::forget_inputs(w);
+        race_tick(w);
     }
     // Six deciding ticks: cars 1, 2, then car 0's turn (a person: nobody thinks), and again.
-    EXPECT_EQ(thinkers, (std::vector<int32_t>{1, 2, 1, 2}));
-    EXPECT_EQ(reapplied, 6 * 2 - 4) << "the others apply their stored inputs again";
-    race_step_set_calls(RaceTickCalls{});
+    EXPECT_EQ(log.deciders, (std::vector<int32_t>{1, 2, 1, 2}));
+    EXPECT_EQ(log.repeats, 6 * 2 - 4) << "the others apply their stored inputs again";
 }
 
 }  // namespace

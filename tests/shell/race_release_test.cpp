@@ -14,7 +14,7 @@
 #include "engine/frame_buffer.h"
 #include "engine/render.h"
 #include "engine/world.h"
-#include "frontend/race_loading.h"
+#include "frontend/race/race_loading.h"
 #include "frontend/settings.h"
 #include "platform/input.h"
 #include "platform/pool.h"

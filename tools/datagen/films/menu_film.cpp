@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "datagen/generators.h"
-#include "datagen/tracks/level_tiles.h"
 #include "datagen/films/menu_film_cover.h"
 #include "datagen/films/menu_film_scene.h"
+#include "datagen/generators.h"
 #include "datagen/pictures/palette_design.h"
-#include "frontend/menu_film_format.h"
+#include "datagen/tracks/level_tiles.h"
+#include "frontend/menus/menu_film_format.h"
 
 namespace zv::datagen {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "datagen/generators.h"
-#include "frontend/menu_film_format.h"
+#include "frontend/menus/menu_film_format.h"
 #include "platform/le_bytes.h"
 
 namespace zv::datagen {
