@@ -191,17 +191,22 @@ launcher_answers_and_refusals() {
   [ "$status" = 1 ] && grep -qF "zentravo: cannot create the game's directory $tmp/file/zentravo: Not a directory" "$tmp/stderr" ||
     fail "a directory that cannot be made: $status"$'\n'"$(cat "$tmp/stderr")"
 
-  # A directory the player cannot write: as root, the launcher runs as nobody.
+  # A directory the player cannot write: as root, the launcher runs as nobody, from a copy of the
+  # installation that nobody can reach.
   mkdir -p "$tmp/ro/zentravo"
-  local as_player=()
+  local as_player=() tree=$ROOT
   if [ "$(id -u)" = 0 ]; then
-    chmod 755 "$tmp" "$tmp/ro" "$tmp/ro/zentravo"
+    tree=$tmp/tree
+    mkdir -p "$tree/usr/bin" "$tree/usr/libexec"
+    cp -a "$ROOT/usr/bin/zentravo" "$tree/usr/bin/"
+    cp -a "$ROOT/usr/libexec/zentravo" "$tree/usr/libexec/"
+    chmod 755 "$tmp" "$tmp/ro" "$tmp/ro/zentravo" "$tree" "$tree/usr" "$tree/usr/bin" "$tree/usr/libexec"
     as_player=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
   else
     chmod 555 "$tmp/ro/zentravo"
   fi
   status=0
-  (cd / && env -i HOME="$home" XDG_DATA_HOME="$tmp/ro" PATH=/usr/bin:/bin "${as_player[@]}" "$ROOT/usr/bin/zentravo" \
+  (cd / && env -i HOME="$home" XDG_DATA_HOME="$tmp/ro" PATH=/usr/bin:/bin "${as_player[@]}" "$tree/usr/bin/zentravo" \
     >"$tmp/stdout" 2>"$tmp/stderr") || status=$?
   [ "$status" = 1 ] && grep -qF "zentravo: the game's directory $tmp/ro/zentravo is not writable" "$tmp/stderr" ||
     fail "a directory that cannot be written: $status"$'\n'"$(cat "$tmp/stderr")"
