@@ -90,7 +90,7 @@ first_start_builds_the_data_set_and_plays() {
   grep -qx '230 images, 230 ticks' "$tmp/stdout" || fail "no closing line of the harness:"$'\n'"$(cat "$tmp/stdout")"
 
   # The private SDL3 is the one the game loads.
-  env -i ldd "$ROOT/usr/libexec/zentravo/zentravo-game" | grep -q "libSDL3.so.0 => $ROOT/usr/libexec/zentravo/../../lib/zentravo/libSDL3.so.0" ||
+  grep -qF "libSDL3.so.0 => $ROOT/usr/libexec/zentravo/../../lib/zentravo/libSDL3.so.0" <<<"$(env -i ldd "$ROOT/usr/libexec/zentravo/zentravo-game")" ||
     fail "the installed game does not load its own SDL3:"$'\n'"$(ldd "$ROOT/usr/libexec/zentravo/zentravo-game")"
 
   # The whole data set, the same as the build's, and the player's log beside it.
@@ -250,7 +250,7 @@ desktop_files_validate() {
   done
 
   local page=$ROOT/usr/share/man/man6/zentravo.6
-  head -2 "$page" | grep -q '^\.TH ZENTRAVO 6 ' || fail "the manual page is not in section 6"
+  grep -q '^\.TH ZENTRAVO 6 ' "$page" || fail "the manual page is not in section 6"
   said=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >"$tmp/page.txt") && [ -z "$said" ] ||
     fail "man: $said"
   for topic in KEYS FILES CONFIGURATION ENVIRONMENT zen_win.btz zentravo_recomp.ini ZV_HARNESS_SCRIPT .local/share/zentravo; do
@@ -288,9 +288,38 @@ uninstall_removes_what_was_installed() {
   grep -q "nothing to remove" "$tmp/out" || fail "the second removal says: $(cat "$tmp/out")"
 }
 
+# The Debian package holds what `make install` writes, with SDL3 inside and the other libraries
+# as dependencies; its programs find their SDL3 and keep their symbols without debugging data.
+debian_package() {
+  "$(dirname "$CMAKE")/cpack" -G DEB -B "$tmp/pkg" --config "$BUILD/CPackConfig.cmake" >"$tmp/cpack.log" 2>&1 ||
+    fail "cpack failed:"$'\n'"$(cat "$tmp/cpack.log")"
+  local deb
+  deb=$(echo "$tmp/pkg/zentravo_${VERSION}_"*.deb)
+  [ -f "$deb" ] || fail "no package: $(ls "$tmp/pkg")"
+  local depends
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for d in 'libc6 (>= ' 'libdw1 (>= ' 'libfreetype6 (>= ' 'libvorbisenc2 (>= ' 'libstdc++6 (>= ' fonts-dejavu-core libx11-6 libxi6; do
+    grep -qF "$d" <<<"$depends" || fail "the package does not depend on $d: $depends"
+  done
+  ! grep -qi sdl <<<"$depends" || fail "the package depends on an SDL package: $depends"
+
+  dpkg-deb -x "$deb" "$tmp/deb"
+  local packaged installed
+  packaged=$(cd "$tmp/deb" && find . ! -type d | sed 's#^\.##' | LC_ALL=C sort)
+  installed=$(sed "s#^$ROOT##" "$INSTALLED/files.txt" | LC_ALL=C sort)
+  [ "$packaged" = "$installed" ] || fail "the package holds:"$'\n'"$packaged"$'\n'"make install writes:"$'\n'"$installed"
+  local game=$tmp/deb/usr/libexec/zentravo/zentravo-game
+  grep -qF 'Library runpath: [$ORIGIN/../../lib/zentravo]' <<<"$(readelf -d "$game")" || fail "the game's RUNPATH"
+  for f in "$game" "$tmp/deb/usr/libexec/zentravo/zentravo-data"; do
+    ! grep -q '\.debug_' <<<"$(readelf -S "$f")" || fail "$f keeps its debugging information"
+    grep -q ' main$' <<<"$(readelf -s "$f")" || fail "$f lost its symbols"
+  done
+  [ "$(env -i "$tmp/deb/usr/bin/zentravo" --version)" = "zentravo $VERSION" ] || fail "the packaged launcher"
+}
+
 case $CASE in
   setup | cleanup | first_start_builds_the_data_set_and_plays | upgrade_rebuilds_the_data_set_and_keeps_the_players_files | \
-    launcher_answers_and_refusals | desktop_files_validate | uninstall_removes_what_was_installed)
+    launcher_answers_and_refusals | desktop_files_validate | uninstall_removes_what_was_installed | debian_package)
     "$CASE"
     ;;
   *)
