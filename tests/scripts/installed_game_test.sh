@@ -162,6 +162,28 @@ upgrade_rebuilds_the_data_set_and_keeps_the_players_files() {
   [ -z "$(ls -A "$home")" ] || fail "written in HOME although XDG_DATA_HOME is set: $(ls -A "$home")"
 }
 
+# Two starts at once: one builds the data set, the other waits for it and builds nothing; both
+# games run.
+two_starts_at_once_build_once() {
+  local home=$tmp/home game=$tmp/home/.local/share/zentravo pids=()
+  mkdir -p "$home" "$tmp/cwd"
+  for i in 1 2; do
+    mkdir -p "$tmp/out$i"
+    (cd "$tmp/cwd" && exec env -i HOME="$home" PATH=/usr/bin:/bin SDL_VIDEO_DRIVER=dummy SDL_AUDIO_DRIVER=dummy \
+      ZV_HARNESS_SCRIPT="$SOURCE/tests/scenarios/main_menu.scn" ZV_HARNESS_OUTPUT="$tmp/out$i" \
+      ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} "$ROOT/usr/bin/zentravo" >"$tmp/stdout$i" 2>"$tmp/stderr$i") &
+    pids+=($!)
+  done
+  for i in 1 2; do
+    wait "${pids[$((i - 1))]}" || fail "start $i ended with status $?:"$'\n'"$(cat "$tmp/stderr$i")"
+    grep -qx '230 images, 230 ticks' "$tmp/stdout$i" || fail "start $i did not play"
+  done
+  local said
+  said=$(cat "$tmp/stderr1" "$tmp/stderr2")
+  [ "$said" = "$(building_line "$game")" ] || fail "the two starts said:"$'\n'"$said"
+  "$ROOT/usr/libexec/zentravo/zentravo-data" --validate "$game" || fail "the data set does not validate"
+}
+
 # --help and --version answer without touching anything; a wrong argument, a missing home, a
 # directory that cannot be created or written, and a directory of someone else's files are
 # refused with a message, and nothing is written.
@@ -319,7 +341,8 @@ debian_package() {
 
 case $CASE in
   setup | cleanup | first_start_builds_the_data_set_and_plays | upgrade_rebuilds_the_data_set_and_keeps_the_players_files | \
-    launcher_answers_and_refusals | desktop_files_validate | uninstall_removes_what_was_installed | debian_package)
+    two_starts_at_once_build_once | launcher_answers_and_refusals | desktop_files_validate | \
+    uninstall_removes_what_was_installed | debian_package)
     "$CASE"
     ;;
   *)
