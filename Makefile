@@ -21,7 +21,14 @@ BUILDER   := $(BUILD)/zentravo-data
 # ghosts, screenshots, the log). Outside the build tree, so `make clean` never takes a save.
 GAME_DIR ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/zentravo
 
-.PHONY: run test bench deps configure build data clean
+# `make install` puts the game under $(DESTDIR)$(PREFIX); `make uninstall` removes what the last
+# one wrote (listed in $(INSTALLED)); `make package` makes the Debian package in $(BUILD).
+PREFIX    ?= /usr/local
+DESTDIR   ?=
+INSTALLED := $(BUILD)/zentravo-installed-files.txt
+DEST      := $(if $(DESTDIR),$(abspath $(DESTDIR)))
+
+.PHONY: run test bench deps configure build data clean install uninstall package
 
 deps:
 	@bash scripts/install-deps.sh
@@ -55,6 +62,26 @@ bench: deps
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZV_BUILD_BENCH=ON -DZV_BUILD_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD)-bench -j$(JOBS)
 	@for b in $(BUILD)-bench/bench/zv_bench_*; do "$$b"; done
+
+# `sudo make install` after `make build` installs that build as it stands: a build run as root
+# would leave files in the build tree that their owner could no longer replace.
+install:
+	@if [ "$$(id -u)" = 0 ] && [ -d "$(BUILD)" ] && [ "$$(stat -c %u "$(BUILD)")" != 0 ]; then \
+	  echo "make install: installing the build in $(BUILD) as it stands (run make build as its owner after a change)"; \
+	else \
+	  $(MAKE) --no-print-directory build; \
+	fi
+	@DESTDIR="$(DEST)" cmake --install "$(BUILD)" --prefix "$(PREFIX)"
+	@awk -v dest="$(DEST)" '{ print dest $$0 }' "$(BUILD)/install_manifest.txt" >"$(INSTALLED)"
+
+# Given PREFIX or DESTDIR, the removal checks that the last install went there.
+uninstall:
+	@cmake -DMANIFEST="$(abspath $(INSTALLED))" \
+	  $(if $(filter command environment,$(origin PREFIX) $(origin DESTDIR)),-DEXPECT="$(DEST)$(abspath $(PREFIX))") \
+	  -P dist/uninstall.cmake
+
+package: build
+	@cd "$(BUILD)" && cpack -G DEB
 
 clean:
 	rm -rf build build-asan build-bench

@@ -66,6 +66,8 @@ PACKAGES=(
   # real sound files the audio readers are tested on
   freepats alsa-utils sound-theme-freedesktop
   xvfb xauth xdotool imagemagick python3
+  # the installation's checks: the desktop entry's and the AppStream file's validators
+  desktop-file-utils appstream
   # the WebGPU presenter: the Vulkan loader (the CPU driver comes from backports below), and the
   # download and checks of the WebGPU library and its header
   libvulkan1 openssl binutils

@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
-"""Draws the program's window icon and writes it as src/shell/icon_data.cpp.
+"""Draws the program's icon: a speeding "Z" over a chequered strip on a rounded dark-blue tile.
 
-The icon file holds two 16-colour pictures, 32 x 32 and 16 x 16: a speeding "Z" over a
-chequered strip on a rounded dark-blue tile. Run it again after changing the drawing.
+make_icon.py [FILE]         writes the window icon as FILE (default src/shell/icon_data.cpp): a
+                            Windows icon file of two 16-colour pictures, 32 x 32 and 16 x 16.
+                            Run it again after changing the drawing.
+make_icon.py --png N FILE   writes the N x N picture as a PNG file (the installed desktop icons;
+                            the build makes them).
 """
 import struct
 import sys
+import zlib
 
 PALETTE = [
     (0, 0, 0), (16, 24, 64), (32, 56, 140), (90, 140, 230),
@@ -35,11 +39,11 @@ def draw(n):
             if y >= n - int(7 * s):
                 cell = max(1, int(3 * s))
                 pic[y][x] = (7 if ((x // cell) + (y // cell)) % 2 == 0 else 9, False)
-    # speed lines
+    # speed lines, as thick as a pixel of the 32 x 32 picture
     for i, yy in enumerate((9, 14, 19)):
-        y = int(yy * s)
-        for x in range(int(2 * s), int((8 - i) * s) + 1):
-            pic[y][x] = (3, False)
+        for y in range(int(yy * s), int(yy * s) + max(1, int(s))):
+            for x in range(int(2 * s), int((8 - i) * s) + 1):
+                pic[y][x] = (3, False)
     # the Z: top bar, diagonal, bottom bar
     x0, x1 = int(9 * s), int(28 * s)
     t = max(1, int(4 * s))
@@ -90,7 +94,27 @@ def ico():
     return out + b'\0' * (1079 - len(out))
 
 
+def png(n):
+    """An n x n RGBA PNG of the drawing, written the same way for the same n."""
+    rows = b''
+    for row in draw(n):
+        rows += b'\0' + b''.join(
+            bytes(PALETTE[c]) + (b'\0' if transparent else b'\xff') for c, transparent in row)
+
+    def chunk(kind, body):
+        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', n, n, 8, 6, 0, 0, 0)) +
+            chunk(b'IDAT', zlib.compress(rows, 9)) + chunk(b'IEND', b''))
+
+
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] == '--png':
+        if len(sys.argv) != 4 or not sys.argv[2].isdigit() or not 16 <= int(sys.argv[2]) <= 512:
+            sys.exit('usage: make_icon.py --png N FILE   (16 <= N <= 512)')
+        with open(sys.argv[3], 'wb') as f:
+            f.write(png(int(sys.argv[2])))
+        return
     data = ico()
     assert len(data) == 1079, len(data)
     lines = []
