@@ -240,17 +240,38 @@ int32_t yes_key(int32_t language) {
 void handle_in_race_keys(RaceWorld& world, RaceKeysState& keys, const RaceKeyActions& a) {
     std::array<int32_t, kRaceKeys.size()> candidates = kRaceKeys;
     candidates.back() = yes_key(world.setup.language);
+    bool any_down = false;
+    int32_t acting = 0;
     for (int32_t key : candidates) {
-        if (key == 0 || a.down(key) == 0) {
+        bool& held = keys.held[static_cast<size_t>(key & 0xFF)];
+        if (a.down(key) == 0) {
+            held = false;
             continue;
         }
-        if (key != keys.last_key) {
-            keys.last_key = key;
-            act(key, world, keys, a);
+        any_down = true;
+        // One key acts per call; another pressed with it acts at the next.
+        if (!held && acting == 0) {
+            acting = key;
+        }
+    }
+    if (acting == 0) {
+        if (!any_down) {
+            keys.last_key = 0;
         }
         return;
     }
-    keys.last_key = 0;
+    keys.held[static_cast<size_t>(acting)] = true;
+    keys.last_key = acting;
+    const bool was_paused = world.flags.paused != 0;
+    act(acting, world, keys, a);
+    if (!was_paused && world.flags.paused != 0) {
+        // Keys held into the pause (the driving keys) leave the menu alone until let go.
+        for (int32_t key : candidates) {
+            if (a.down(key) != 0) {
+                keys.held[static_cast<size_t>(key & 0xFF)] = true;
+            }
+        }
+    }
 }
 
 void race_keys_step(RaceWorld& world) { handle_in_race_keys(world, g_keys, race_key_actions()); }
