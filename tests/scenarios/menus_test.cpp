@@ -79,6 +79,26 @@ TEST_F(Menus, IdleCreditsFollowThirtySecondsOfNothing) {
     EXPECT_GT(count_colours(credits, 191, 199, kWhiteFirst, kWhiteLast), 20) << "\"PRESS ANY KEY\"";
 }
 
+// Left alone, the intro film hands over to the credits: from the end of its pictures, through the
+// fade-in, to the credits pages, no frame shows the main menu's items.
+TEST_F(Menus, TheIntroEndsOnTheCreditsWithoutTheMainMenu) {
+    test::KeyScript k;
+    for (long tick = 1270; tick <= 1360; tick += 3) {
+        k.image(tick);
+    }
+    const test::ScenarioRun run = session_.run(test::generated_data_dir(), k.end(1365).text());
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (long tick = 1270; tick <= 1360; tick += 3) {
+        const FrameImage f = frame_at(run, tick);
+        ASSERT_EQ(f.width, 320) << tick;
+        // The labels fill hundreds of pixels; the film's kerbs share a few of their red colours.
+        EXPECT_LT(count_colours(f, kMainRows[0], kMainRows[4] + 14, kRedFirst, kRedLast), 100) << "tick " << tick;
+        EXPECT_EQ(count_colours(f, kMainRows[0], kMainRows[4] + 14, kGoldFirst, kGoldLast), 0) << "tick " << tick;
+    }
+    // The fade has ended on the credits' first page.
+    EXPECT_GT(count_colours(frame_at(run, 1360), 191, 199, kWhiteFirst, kWhiteLast), 20) << "\"PRESS ANY KEY\"";
+}
+
 // The changed option reaches the settings file when the player quits, and the quit goes through
 // the normal shutdown: one shutdown line, no harness summary.
 TEST_F(Menus, AnOptionChangedInTheMenusIsSavedOnQuit) {
