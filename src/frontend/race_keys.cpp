@@ -67,6 +67,12 @@ void toggle_pause(RaceWorld& world, RaceKeysState& keys, const RaceKeyActions& a
     keys.pause_question = kNoQuestion;
 }
 
+// The results pages are a screen of their own, worked by Enter and the answers: the pause menu
+// would cover the standings, so it opens only before them (and closes at any time).
+bool pause_key_acts(const RaceWorld& world, const RaceKeysState& keys) {
+    return world.flags.paused != 0 || keys.results_stage == 0;
+}
+
 void start_leaving(RaceKeysState& keys) {
     keys.leave_running = true;
     keys.leave_countdown = 100;
@@ -124,7 +130,11 @@ void act(int32_t key, RaceWorld& world, RaceKeysState& keys, const RaceKeyAction
     const bool paused = flags.paused != 0;
     const bool finished = world.cars.state[0].finished != 0;
     switch (key) {
-        case kKeyP: toggle_pause(world, keys, a); return;
+        case kKeyP:
+            if (pause_key_acts(world, keys)) {
+                toggle_pause(world, keys, a);
+            }
+            return;
         case kKeyF12: a.screenshot(); return;
         case kKeyPadPlus: a.set_resolution(world, std::min(a.resolution() + 1, 2)); return;
         case kKeyPadMinus: a.set_resolution(world, std::max(a.resolution() - 1, 0)); return;
@@ -145,7 +155,7 @@ void act(int32_t key, RaceWorld& world, RaceKeysState& keys, const RaceKeyAction
                 flags.restart_requested = 2;
                 keys.end_question = 0;
                 start_leaving(keys);
-            } else {
+            } else if (pause_key_acts(world, keys)) {
                 toggle_pause(world, keys, a);
             }
             return;

@@ -130,6 +130,37 @@ TEST_F(RaceKeys, KeysHeldIntoThePauseWaitForTheirRelease) {
     EXPECT_EQ(keys.pause_cursor, kPauseOnContinue);
 }
 
+// On the results pages P and Escape leave the pages alone (the pause menu would cover the
+// standings); Enter still turns them, and Escape still answers the end-of-race question.
+TEST_F(RaceKeys, ThePauseStaysShutOverTheResultsPages) {
+    world.setup.race_mode = kRaceChampionship;
+    keys.results_stage = 1;
+    tap(kKeyP);
+    tap(kKeyEscape);
+    EXPECT_EQ(world.flags.paused, 0);
+    EXPECT_FALSE(keys.leave_running);
+    tap(kKeyReturn);
+    EXPECT_EQ(keys.results_stage, 2) << "Enter turns the page";
+
+    world.setup.race_mode = kRaceSingle;
+    keys = RaceKeysState{};
+    keys.results_stage = 1;
+    keys.end_question = 1;
+    tap(kKeyP);
+    EXPECT_EQ(world.flags.paused, 0);
+    tap(kKeyEscape);
+    EXPECT_TRUE(keys.leave_running) << "Escape answers PLAY TRACK AGAIN? with no";
+    EXPECT_EQ(world.flags.restart_requested, 2);
+
+    // A pause opened in the seconds after the finish closes again once the pages are due.
+    keys = RaceKeysState{};
+    tap(kKeyP);
+    ASSERT_EQ(world.flags.paused, 1);
+    keys.results_stage = 1;
+    tap(kKeyP);
+    EXPECT_EQ(world.flags.paused, 0);
+}
+
 TEST_F(RaceKeys, PauseCursorSkipsRestartWithoutRestartsLeft) {
     tap(kKeyP);
     tap(kKeyDown);
