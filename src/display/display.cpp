@@ -70,11 +70,22 @@ bool alloc_buffers(int32_t width, int32_t height) {
     return true;
 }
 
+// The harness traces the colours the window shows, so its copy follows every palette the display
+// takes, the black and white of a new mode and a restored one included.
+void palette_to_harness() {
+    if (harness_active()) {
+        uint8_t rgb[768];
+        display_get_palette(rgb);
+        harness_capture_palette(rgb);
+    }
+}
+
 void reset_palette() {
     g_display.palette[0] = 0xFF000000u;
     for (int i = 1; i < 256; ++i) {
         g_display.palette[i] = 0xFFFFFFFFu;
     }
+    palette_to_harness();
 }
 
 // Buffers for the mode size, then the presenter's resize; the palette starts black and white.
@@ -261,9 +272,6 @@ int display_close() {
 }
 
 int display_set_palette(const uint8_t rgb[768]) {
-    if (harness_active()) {
-        harness_capture_palette(rgb);
-    }
     display_restore_palette(rgb);
     return 1;
 }
@@ -273,6 +281,7 @@ void display_restore_palette(const uint8_t rgb[768]) {
         g_display.palette[i] = 0xFF000000u | static_cast<uint32_t>(rgb[3 * i]) << 16 |
                                static_cast<uint32_t>(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
     }
+    palette_to_harness();
 }
 
 void display_get_palette(uint8_t rgb[768]) {

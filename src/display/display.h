@@ -47,7 +47,7 @@ int display_set_mode();
 int display_close();
 int display_set_palette(const uint8_t rgb[768]);
 void display_get_palette(uint8_t rgb[768]);
-// Restores a palette saved with display_get_palette, without telling the harness.
+// Restores a palette saved with display_get_palette (the full-screen toggle).
 void display_restore_palette(const uint8_t rgb[768]);
 int display_blit(const uint8_t* src, int32_t src_pitch, int32_t src_x, int32_t src_y, int32_t width,
                  int32_t height, DisplaySurface* surface, int32_t dst_x, int32_t dst_y);

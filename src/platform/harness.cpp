@@ -74,10 +74,13 @@ constexpr KeyName kKeyNames[] = {
     {"F5", key(kKeyF1 + 4)},     {"F6", key(kKeyF1 + 5)}, {"F7", key(kKeyF1 + 6)}, {"F8", key(kKeyF1 + 7)},
     {"F9", key(kKeyF1 + 8)},     {"F10", key(kKeyF10)}, {"UP", key(kKeyUp)},   {"LEFT", key(kKeyLeft)},
     {"RIGHT", key(kKeyRight)},   {"DOWN", key(kKeyDown)},
-    // Not among the keyboard's letters and signs, but needed to play Alt+Return.
-    {"LALT", key(kKeyLeftAlt)},
+    // Not among the keyboard's letters and signs, but needed to play Alt+Return and the in-race
+    // keys of the resolution, the view size and the screenshot.
+    {"LALT", key(kKeyLeftAlt)},  {"MINUS", key(kKeyMinus)}, {"EQUALS", key(kKeyEquals)},
+    {"KP_MINUS", key(kKeyPadMinus)}, {"KP_PLUS", key(kKeyPadPlus)}, {"KP_ENTER", key(kKeyPadEnter)},
+    {"F12", key(kKeyF12)},
 };
-static_assert(std::size(kKeyNames) == 59);
+static_assert(std::size(kKeyNames) == 65);
 
 [[noreturn]] void harness_fail(const char* message, const char* argument) {
     std::fprintf(stderr, "harnais : %s %s\n", message, argument);

@@ -66,7 +66,7 @@ void race_frame() {
         c.network_sync();
     }
     if (flags.paused != 0) {
-        c.draw_pause();
+        c.draw_pause(dt >= 1.0 ? dt : 0.0);
     }
     if (c.quit_question_open()) {
         c.draw_quit_question();

@@ -42,7 +42,7 @@ struct GameFlowCalls {
     void (*music_keep_alive)();
     void (*waiting_screen)();   // race phase 2
     void (*network_sync)();     // race phase 3
-    void (*draw_pause)();
+    void (*draw_pause)(double frame_units);  // the frame time of an accepted frame, else 0
     void (*draw_quit_question)();
     bool (*quit_question_open)();
 };

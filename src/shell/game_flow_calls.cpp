@@ -60,15 +60,15 @@ void animate_objects_unit() {
 void draw_views() { race_view_draw(race_world(), g_frame_dt); }
 
 // A paused local race shows the views with the pause menu; the championship restart's countdown
-// ends the race 20 units after it was chosen.
-void draw_pause() {
+// ends the race 20 units of game time after it was chosen, whatever the frame rate.
+void draw_pause(double frame_units) {
     RaceWorld& world = race_world();
     if (world.flags.play_mode == kPlayLocal) {
         race_view_draw_paused(world);
     }
     RaceKeysState& keys = race_keys_state();
     if (keys.restart_countdown >= 0) {
-        keys.restart_countdown += 1;
+        keys.restart_countdown += frame_units;
         if (keys.restart_countdown > 20) {
             world.flags.race_over = 1;
         }

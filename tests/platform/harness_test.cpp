@@ -149,6 +149,13 @@ TEST(HarnessKeys, NamesAreExactAndCaseSensitive) {
     EXPECT_EQ(harness_key_code("F10"), 0x44);
     EXPECT_EQ(harness_key_code("DOWN"), 0xD0);
     EXPECT_EQ(harness_key_code("LALT"), 0x38);
+    EXPECT_EQ(harness_key_code("MINUS"), 0x0C);
+    EXPECT_EQ(harness_key_code("EQUALS"), 0x0D);
+    EXPECT_EQ(harness_key_code("KP_MINUS"), 0x4A);
+    EXPECT_EQ(harness_key_code("KP_PLUS"), 0x4E);
+    EXPECT_EQ(harness_key_code("KP_ENTER"), 0x9C);
+    EXPECT_EQ(harness_key_code("F12"), 0x58);
+    EXPECT_EQ(harness_key_code("kp_plus"), 0);
     EXPECT_EQ(harness_key_code("escape"), 0);
     EXPECT_EQ(harness_key_code("F11"), 0);
 }

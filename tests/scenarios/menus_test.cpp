@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -77,6 +78,57 @@ TEST_F(Menus, IdleCreditsFollowThirtySecondsOfNothing) {
     EXPECT_GT(count_colours(menu, kMainRows[2], kMainRows[2] + 14, kRedFirst, kRedLast), 100);
     EXPECT_EQ(count_colours(credits, 76, 170, kRedFirst, kRedLast), 0) << "the menu items are gone";
     EXPECT_GT(count_colours(credits, 191, 199, kWhiteFirst, kWhiteLast), 20) << "\"PRESS ANY KEY\"";
+}
+
+// Left alone, the intro film hands over to the credits: from the end of its pictures, through the
+// fade-in, to the credits pages, no frame shows the main menu's items.
+TEST_F(Menus, TheIntroEndsOnTheCreditsWithoutTheMainMenu) {
+    test::KeyScript k;
+    for (long tick = 1270; tick <= 1360; tick += 3) {
+        k.image(tick);
+    }
+    const test::ScenarioRun run = session_.run(test::generated_data_dir(), k.end(1365).text());
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (long tick = 1270; tick <= 1360; tick += 3) {
+        const FrameImage f = frame_at(run, tick);
+        ASSERT_EQ(f.width, 320) << tick;
+        // The labels fill hundreds of pixels; the film's kerbs share a few of their red colours.
+        EXPECT_LT(count_colours(f, kMainRows[0], kMainRows[4] + 14, kRedFirst, kRedLast), 100) << "tick " << tick;
+        EXPECT_EQ(count_colours(f, kMainRows[0], kMainRows[4] + 14, kGoldFirst, kGoldLast), 0) << "tick " << tick;
+    }
+    // The fade has ended on the credits' first page.
+    EXPECT_GT(count_colours(frame_at(run, 1360), 191, 199, kWhiteFirst, kWhiteLast), 20) << "\"PRESS ANY KEY\"";
+}
+
+// With two players the car choice asks each by a white caption at the foot of the screen, on a
+// darkened band: nothing brightly coloured of the stage behind it runs through the letters.
+TEST_F(Menus, TheTwoPlayerCarCaptionStandsOnAPlainBand) {
+    test::KeyScript k;
+    k.at(5).tap("RETURN").at(80).tap("RETURN").at(90);
+    k.tap("DOWN").tap("RETURN");                // MULTI PLAYER
+    k.tap("RETURN").tap("DOWN").tap("RETURN");  // SPLITSCREEN -> SINGLE RACE
+    const long player1 = k.tick() + 30;
+    k.image(player1).at(player1 + 10).tap("RETURN");
+    const long player2 = k.tick() + 30;
+    k.image(player2);
+    const test::ScenarioRun run = session_.run(test::generated_data_dir(), k.end(player2 + 5).text());
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const long tick : {player1, player2}) {
+        const FrameImage f = frame_at(run, tick);
+        ASSERT_EQ(f.height, 200) << tick;
+        EXPECT_GT(count_colours(f, 188, 199, kWhiteFirst, kWhiteLast), 100) << "the caption, tick " << tick;
+        int coloured = 0;
+        for (int y = 188; y < 200; ++y) {
+            for (int x = 0; x < f.width; ++x) {
+                // Palette entries of the image: blue, green, red, 0.
+                const size_t at = 54 + 4 * static_cast<size_t>(f.at(x, y));
+                const int b = static_cast<uint8_t>(f.bytes[at]), g = static_cast<uint8_t>(f.bytes[at + 1]),
+                          r = static_cast<uint8_t>(f.bytes[at + 2]);
+                coloured += std::max({r, g, b}) - std::min({r, g, b}) > 60 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(coloured, 0) << "strongly coloured pixels under the caption, tick " << tick;
+    }
 }
 
 // The changed option reaches the settings file when the player quits, and the quit goes through

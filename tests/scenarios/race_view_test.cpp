@@ -121,6 +121,54 @@ TEST(RaceView, PauseResumeAndQuitAtEachResolution) {
     }
 }
 
+// A new display mode starts black and white: after every resolution key (keypad + and -) and view
+// size key (- and =) on the start straight the race's frames keep the track's colours, with one
+// player and on the split screen.
+TEST(RaceView, ResolutionAndViewSizeKeysKeepTheTracksColours) {
+    struct Key {
+        long after;  // ticks after the race's first frame
+        const char* name;
+        int width;  // the frames' width from then on
+    };
+    const std::vector<Key> keys = {{20, "KP_PLUS", 640},   {40, "KP_PLUS", 800},   {60, "KP_PLUS", 800},
+                                   {80, "MINUS", 800},     {100, "MINUS", 800},    {120, "EQUALS", 800},
+                                   {140, "KP_MINUS", 640}, {160, "KP_MINUS", 320}, {180, "MINUS", 320},
+                                   {200, "EQUALS", 320}};
+    for (const int players : {1, 2}) {
+        test::KeyScript k;
+        menus_to_race(k, 0, players);
+        const long race = k.tick() + 60;
+        for (const Key& key : keys) {
+            k.tap_at(race + key.after, key.name);
+        }
+        k.end(race + 230);
+        test::ScenarioSession session;
+        const test::ScenarioRun run = session.run(test::generated_data_dir(), k.text());
+        ASSERT_EQ(run.status, 0) << run.err;
+        const uint32_t track_colours = test::level_palette_crc(run.work_dir, 0);
+        int race_frames = 0;
+        for (const test::TraceFrame& f : run.frames) {
+            if (f.tick < race || f.cars == 0) {
+                continue;
+            }
+            ++race_frames;
+            EXPECT_EQ(f.palette_crc, track_colours) << players << " player(s), tick " << f.tick - race;
+            // A key has acted by the third frame after its press.
+            int width = 320;
+            bool settled = true;
+            for (const Key& key : keys) {
+                const long since = f.tick - (race + key.after);
+                width = since >= 3 ? key.width : width;
+                settled = settled && (since < 0 || since >= 3);
+            }
+            if (settled) {
+                EXPECT_EQ(f.width, width) << players << " player(s), tick " << f.tick - race;
+            }
+        }
+        EXPECT_GT(race_frames, 200) << players << " player(s)";
+    }
+}
+
 // Each player's accelerate key drives their own car: player 1 the up arrow, player 2 F.
 TEST(RaceView, BothPlayersDriveOnTheSplitScreen) {
     struct Case {

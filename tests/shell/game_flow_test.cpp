@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/race_keys.h"
 #include "platform/game_clock.h"
 #include "race/race_instance.h"
 #include "shell/game_flow.h"
@@ -53,7 +54,7 @@ const GameFlowCalls kRecording = {
     .music_keep_alive = [] {},
     .waiting_screen = [] {},
     .network_sync = [] {},
-    .draw_pause = [] {},
+    .draw_pause = [](double) {},
     .draw_quit_question = [] {},
     .quit_question_open = [] { return false; },
 };
@@ -160,6 +161,32 @@ TEST_F(GameFlowTest, PausedLocalRaceDoesNotAdvance) {
     EXPECT_EQ(count("race_step"), 0u);
     EXPECT_EQ(count("keys"), 2u) << "the in-race keys still run";
     EXPECT_EQ(race_world().clock.race_time, race_time);
+}
+
+// The championship restart chosen in the pause menu ends the race 20 units of game time later,
+// whatever the frame rate: at a step every 14 ms (every other one an accepted frame) that is 40
+// steps, not 20.
+TEST_F(GameFlowTest, ThePauseMenusRestartWaitsTwentyUnitsOfGameTime) {
+    GameFlowCalls calls = kRecording;
+    calls.draw_pause = game_flow_calls().draw_pause;
+    game_flow_set_calls(&calls);
+    step();
+    g_menu_answer = kMenuStartRace;
+    step();
+    step();
+    step();  // stage 3 and the first frame
+    race_world().flags.paused = 1;
+    race_keys_state().restart_countdown = 0;
+    int32_t steps = 0;
+    while (race_world().flags.race_over == 0 && steps < 200) {
+        now_ += 14;
+        set_current_time(now_);
+        game_flow_step();
+        ++steps;
+    }
+    race_keys_reset();
+    EXPECT_EQ(steps, 40) << "game time " << steps * 14 * 0.036 << " units";
+    EXPECT_EQ(count("release_race"), 1u);
 }
 
 }  // namespace

@@ -157,6 +157,10 @@ void draw_content(uint8_t* frame, int32_t entry, const MenuScreen& s, bool opene
     }
 }
 
+// Once its film is over, the intro's closing fade already shows the credits it hands over to,
+// not the screen beneath them.
+bool intro_closing(const FrontendState& f) { return f.intro.running && f.intro.released; }
+
 }  // namespace
 
 void format_best_time(double seconds, char* out, size_t size) {
@@ -184,7 +188,7 @@ void draw_text_aligned(const char* text, int32_t menu_font_index, int32_t x, int
 
 bool frontend_credits_showing() {
     const FrontendState& f = frontend_state();
-    return f.idle >= kCreditsStart && !f.intro.running;
+    return (f.idle >= kCreditsStart && !f.intro.running) || intro_closing(f);
 }
 
 void frontend_screen_tick() {
@@ -216,13 +220,13 @@ void frontend_screen_tick() {
     } else if (entry >= 0 && entry != kListTitle && s != nullptr) {
         shade(frame, f.shade, screen_band(entry, *s));
     }
-    if (shows_title_picture(entry) && !f.intro.running) {
+    if (shows_title_picture(entry) && (!f.intro.running || intro_closing(f))) {
         if (const SpriteHandle* title = system_sprite(kSysTitle)) {
             draw_sprite(title, kTitleX * 256, kTitleY * 256, nullptr);
         }
     }
     if (credits) {
-        draw_credits_page(credits_page_of(f.idle));
+        draw_credits_page(f.intro.running ? 0 : credits_page_of(f.idle));
     } else if (s != nullptr) {
         draw_content(frame, entry, *s, opened);
         const bool refused = f.key_assigned > 0.0 && (entry == kListKeysPlayer1 || entry == kListKeysPlayer2);

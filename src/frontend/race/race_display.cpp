@@ -413,10 +413,14 @@ bool race_display_split(const RaceWorld& world) {
 
 bool race_display_setup(RaceWorld& world) {
     g_display.ready = false;
+    // A new mode starts black and white: the race keeps the colours it had, weather tint and all.
+    std::array<uint8_t, 768> palette{};
+    display_get_palette(palette.data());
     if (!display_mode_from_index(g_display.resolution) || display_set_mode() != 1) {
         game_error_set(kCannotUseGraphicsModeText);
         return false;
     }
+    display_set_palette(palette.data());
     g_display.width = display_frame_width();
     g_display.height = display_frame_height();
     const Projection p = projection_for(g_display.resolution);

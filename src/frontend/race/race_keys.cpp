@@ -67,6 +67,12 @@ void toggle_pause(RaceWorld& world, RaceKeysState& keys, const RaceKeyActions& a
     keys.pause_question = kNoQuestion;
 }
 
+// The results pages are a screen of their own, worked by Enter and the answers: the pause menu
+// would cover the standings, so it opens only before them (and closes at any time).
+bool pause_key_acts(const RaceWorld& world, const RaceKeysState& keys) {
+    return world.flags.paused != 0 || keys.results_stage == 0;
+}
+
 void start_leaving(RaceKeysState& keys) {
     keys.leave_running = true;
     keys.leave_countdown = 100;
@@ -124,7 +130,11 @@ void act(int32_t key, RaceWorld& world, RaceKeysState& keys, const RaceKeyAction
     const bool paused = flags.paused != 0;
     const bool finished = world.cars.state[0].finished != 0;
     switch (key) {
-        case kKeyP: toggle_pause(world, keys, a); return;
+        case kKeyP:
+            if (pause_key_acts(world, keys)) {
+                toggle_pause(world, keys, a);
+            }
+            return;
         case kKeyF12: a.screenshot(); return;
         case kKeyPadPlus: a.set_resolution(world, std::min(a.resolution() + 1, 2)); return;
         case kKeyPadMinus: a.set_resolution(world, std::max(a.resolution() - 1, 0)); return;
@@ -145,7 +155,7 @@ void act(int32_t key, RaceWorld& world, RaceKeysState& keys, const RaceKeyAction
                 flags.restart_requested = 2;
                 keys.end_question = 0;
                 start_leaving(keys);
-            } else {
+            } else if (pause_key_acts(world, keys)) {
                 toggle_pause(world, keys, a);
             }
             return;
@@ -240,17 +250,38 @@ int32_t yes_key(int32_t language) {
 void handle_in_race_keys(RaceWorld& world, RaceKeysState& keys, const RaceKeyActions& a) {
     std::array<int32_t, kRaceKeys.size()> candidates = kRaceKeys;
     candidates.back() = yes_key(world.setup.language);
+    bool any_down = false;
+    int32_t acting = 0;
     for (int32_t key : candidates) {
-        if (key == 0 || a.down(key) == 0) {
+        bool& held = keys.held[static_cast<size_t>(key & 0xFF)];
+        if (a.down(key) == 0) {
+            held = false;
             continue;
         }
-        if (key != keys.last_key) {
-            keys.last_key = key;
-            act(key, world, keys, a);
+        any_down = true;
+        // One key acts per call; another pressed with it acts at the next.
+        if (!held && acting == 0) {
+            acting = key;
+        }
+    }
+    if (acting == 0) {
+        if (!any_down) {
+            keys.last_key = 0;
         }
         return;
     }
-    keys.last_key = 0;
+    keys.held[static_cast<size_t>(acting)] = true;
+    keys.last_key = acting;
+    const bool was_paused = world.flags.paused != 0;
+    act(acting, world, keys, a);
+    if (!was_paused && world.flags.paused != 0) {
+        // Keys held into the pause (the driving keys) leave the menu alone until let go.
+        for (int32_t key : candidates) {
+            if (a.down(key) != 0) {
+                keys.held[static_cast<size_t>(key & 0xFF)] = true;
+            }
+        }
+    }
 }
 
 void race_keys_step(RaceWorld& world) { handle_in_race_keys(world, g_keys, race_key_actions()); }

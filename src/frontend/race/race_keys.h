@@ -2,7 +2,8 @@
 
 // The in-race keys: pause, screenshot, resolution and view size, the spectator camera, the pause
 // menu's cursor and CD track, and the answers to the yes/no questions. Each key acts once per
-// press.
+// press; a held key holds back only itself.
+#include <array>
 #include <cstdint>
 
 #include "race/race_world.h"
@@ -16,7 +17,10 @@ struct RaceKeysState {
     int32_t pause_cursor = kPauseOnContinue;
     int32_t pause_question = kNoQuestion;
     int32_t end_question = 0;  // 1 while the end-of-race question is on screen
-    int32_t last_key = 0;
+    int32_t last_key = 0;  // the key that acted last; 0 once no key is down
+    // Keys that have acted and are still down, by scan code; a key down when the pause opened
+    // counts as one, so that the pause menu waits for its release.
+    std::array<bool, 256> held{};
     bool leave_running = false;
     double leave_countdown = 100;
     int32_t results_stage = 0;

@@ -421,12 +421,6 @@ Canvas draw_stage() {
         });
         paint(c, edge(top, 0, -1), 0, 0, ink(pal::kRampRed.at(6)));
     }
-    // Floor lights along the front edge.
-    for (int32_t x = 8; x < w - 8; x += 12) {
-        Canvas lamp(w, h);
-        mask_ellipse(lamp, x, 70, 2.5, 1.5);
-        paint(c, lamp, 0, 0, ink(pal::kRampYellow.at(6)));
-    }
     return c;
 }
 
