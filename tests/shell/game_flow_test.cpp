@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/race_keys.h"
+#include "frontend/race/race_keys.h"
 #include "platform/game_clock.h"
 #include "race/race_instance.h"
 #include "shell/game_flow.h"
