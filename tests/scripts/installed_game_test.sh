@@ -98,7 +98,7 @@ first_start_builds_the_data_set_and_plays() {
   "$ROOT/usr/libexec/zentravo/zentravo-data" --validate "$game" || fail "the data set does not validate"
   local others
   others=$(LC_ALL=C comm -23 <(find "$game" -type f -printf '%P\n' | LC_ALL=C sort) <(manifest_paths "$game"))
-  [ "$others" = $'.zentravo-data.stamp\nDefault.fil\nMANIFEST.txt' ] ||
+  [ "$others" = $'.zentravo-data.stamp\nDefault.fil\nMANIFEST.txt\nzentravo.lock' ] ||
     fail "files in the game's directory besides the data set:"$'\n'"$others"
 
   # Nothing outside the game's directory: not in HOME, not in the working directory, not in the
@@ -162,8 +162,8 @@ upgrade_rebuilds_the_data_set_and_keeps_the_players_files() {
   [ -z "$(ls -A "$home")" ] || fail "written in HOME although XDG_DATA_HOME is set: $(ls -A "$home")"
 }
 
-# Two starts at once: one builds the data set, the other waits for it and builds nothing; both
-# games run.
+# Two starts at once: one builds the data set, the other waits for it and builds nothing; the
+# second game either runs or, while the first still holds the directory, stops and says so.
 two_starts_at_once_build_once() {
   local home=$tmp/home game=$tmp/home/.local/share/zentravo pids=()
   mkdir -p "$home" "$tmp/cwd"
@@ -174,11 +174,21 @@ two_starts_at_once_build_once() {
       ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} "$ROOT/usr/bin/zentravo" >"$tmp/stdout$i" 2>"$tmp/stderr$i") &
     pids+=($!)
   done
+  # A game that finds the other one still running in the directory stops at once and says so.
+  local played=0 status said
   for i in 1 2; do
-    wait "${pids[$((i - 1))]}" || fail "start $i ended with status $?:"$'\n'"$(cat "$tmp/stderr$i")"
-    grep -qx '230 images, 230 ticks' "$tmp/stdout$i" || fail "start $i did not play"
+    status=0
+    wait "${pids[$((i - 1))]}" || status=$?
+    if [ "$status" = 0 ]; then
+      grep -qx '230 images, 230 ticks' "$tmp/stdout$i" || fail "start $i did not play"
+      played=$((played + 1))
+    else
+      grep -q 'another game is running' "$tmp/stderr$i" ||
+        fail "start $i ended with status $status:"$'\n'"$(cat "$tmp/stderr$i")"
+      sed -i '/another game is running/d' "$tmp/stderr$i"
+    fi
   done
-  local said
+  [ "$played" -ge 1 ] || fail "neither start played"
   said=$(cat "$tmp/stderr1" "$tmp/stderr2")
   [ "$said" = "$(building_line "$game")" ] || fail "the two starts said:"$'\n'"$said"
   "$ROOT/usr/libexec/zentravo/zentravo-data" --validate "$game" || fail "the data set does not validate"
